@@ -1,0 +1,167 @@
+#pragma once
+// A deterministic platform for tests and the native command-line host.
+//
+// - Message boxes are recorded (text, kind, buttons) and answered from a queue; with the queue
+//   empty the answer is the box's first button (OK or Yes), as a user pressing Enter would.
+// - The clock only moves when told to (SetMilliseconds, AdvanceMilliseconds, or an automatic
+//   step per reading, which lets progress logic see time pass).
+// - Key presses wait in a queue that IsEscapeNext peeks at; live key state is set by hand.
+// - Dialogs are answered by queued scripts that act on the dialog's controls like a user.
+// - The per-user value lives in a small text file under the configuration folder.
+//
+// One instance per test (or per process for the CLI host); not thread-safe.
+
+#include "platform/platform.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace platform {
+
+struct RecordedMessage {
+    std::u16string text;
+    MessageKind kind;
+    MessageButtons buttons;
+    MessageAnswer answer;
+};
+
+// The controls of a dialog run headless: plain values keyed by control id.
+class HeadlessDialogControls final : public IDialogControls {
+public:
+    void SetText(int id, const std::u16string& text) override { texts_[id] = text; }
+    std::u16string GetText(int id) const override;
+    void SetCheck(int id, bool checked) override { checks_[id] = checked; }
+    bool GetCheck(int id) const override;
+    void Enable(int id, bool enabled) override;
+    bool IsEnabled(int id) const override { return !disabled_.contains(id); }
+    void SetSliderRange(int id, int low, int high, int page) override;
+    void SetSliderPos(int id, int pos) override;
+    int GetSliderPos(int id) const override;
+    void SetTextLimit(int id, int characters) override { limits_[id] = characters; }
+    void SelectAllText(int id) override { selectedAll_.insert(id); }
+    void SetPicture(int id, int bitmapResource) override { pictures_[id] = bitmapResource; }
+    void End(int button) override { endButton_ = button; }
+
+    // What a user does: type into an edit (the model is told), click, drag a slider.
+    void Type(IDialogModel& model, int id, const std::u16string& text);
+    void Click(IDialogModel& model, int id);
+    void Slide(IDialogModel& model, int id, int pos);
+
+    int Picture(int id) const;
+    bool WasTextSelected(int id) const { return selectedAll_.contains(id); }
+    std::optional<int> EndButton() const { return endButton_; }
+
+private:
+    struct Slider {
+        int low = 0, high = 100, page = 10, pos = 0;
+    };
+    std::map<int, std::u16string> texts_;
+    std::map<int, bool> checks_;
+    std::set<int> disabled_;
+    std::map<int, Slider> sliders_;
+    std::map<int, int> limits_;
+    std::map<int, int> pictures_;
+    std::set<int> selectedAll_;
+    std::optional<int> endButton_;
+};
+
+class HeadlessPlatform : public IPlatform {
+public:
+    // A dialog script acts on the open dialog and returns the button that ends it (1 OK,
+    // 2 Cancel); it is not called when the model ended the dialog itself on opening.
+    using DialogScript = std::function<int(HeadlessDialogControls&, IDialogModel&)>;
+
+    // configFolder stands for the user's application-data folder; empty means the usual one
+    // ($XDG_CONFIG_HOME, else ~/.config).
+    explicit HeadlessPlatform(std::filesystem::path configFolder = {});
+
+    // Scripting.
+    void QueueMessageAnswer(MessageAnswer answer) { messageAnswers_.push_back(answer); }
+    void QueueKey(int virtualKey) { keys_.push_back(virtualKey); }
+    void SetKeyDown(int virtualKey, bool down);
+    void SetKeyToggled(int virtualKey, bool toggled);
+    void SetMilliseconds(uint32_t now) { now_ = now; }
+    void AdvanceMilliseconds(uint32_t delta) { now_ += delta; }
+    // Every reading of the clock moves it on by this much afterwards (0: a still clock).
+    void SetClockStep(uint32_t step) { clockStep_ = step; }
+    void SetProcessor(ProcessorId id) { processor_ = id; }
+    void SetDisplayBitsPerPixel(int bits) { displayBits_ = bits; }
+    void QueueDialog(DialogScript script) { dialogs_.push_back(std::move(script)); }
+    void QueueFileAnswer(std::optional<std::filesystem::path> file) {
+        fileAnswers_.push_back(std::move(file));
+    }
+    void SetModuleFolder(std::filesystem::path folder) { moduleFolder_ = std::move(folder); }
+    // When set, every message is also printed to standard error (the CLI host).
+    void SetEchoMessages(bool echo) { echo_ = echo; }
+
+    // Observation.
+    const std::vector<RecordedMessage>& Messages() const { return messages_; }
+    void ClearMessages() { messages_.clear(); }
+    int Beeps() const { return beeps_; }
+    int WaitCursorDepth() const { return waitDepth_; }
+    int WaitCursorUses() const { return waitUses_; }
+    int LastCursor() const { return cursor_; }
+    const std::vector<std::filesystem::path>& OpenedFiles() const { return opened_; }
+    const std::vector<int>& DialogsRun() const { return dialogsRun_; }
+    const std::vector<FileDialog>& FileDialogs() const { return fileDialogs_; }
+    bool HostWindowGuarded() const { return guarded_; }
+    int KeyboardRepeatSpeed() const { return repeatSpeed_; }
+    void SetKeyboardRepeatSpeed(int speed) { repeatSpeed_ = speed; }
+
+    // IPlatform
+    MessageAnswer ShowMessage(const std::u16string& text, MessageKind kind,
+                              MessageButtons buttons) override;
+    void Beep() override { ++beeps_; }
+    uint32_t Milliseconds() override;
+    bool IsEscapeNext() override;
+    bool IsKeyDown(int virtualKey) override { return down_.contains(virtualKey); }
+    bool IsKeyToggled(int virtualKey) override { return toggled_.contains(virtualKey); }
+    uint32_t DoubleClickMilliseconds() override { return 500; }
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void SetCursor(int cursorResource) override { cursor_ = cursorResource; }
+    ProcessorId Processor() override { return processor_; }
+    int DisplayBitsPerPixel() override { return displayBits_; }
+    std::optional<uint32_t> ReadUserValue(const std::u16string& name) override;
+    void WriteUserValue(const std::u16string& name, uint32_t value) override;
+    std::filesystem::path ApplicationDataFolder() override { return configFolder_; }
+    std::filesystem::path ModuleFolder() override { return moduleFolder_; }
+    bool OpenWithShell(const std::filesystem::path& file) override;
+    int RunDialog(IDialogModel& model) override;
+    std::optional<std::filesystem::path> AskFile(const FileDialog& request) override;
+    std::string SystemErrorText(uint32_t code) override;
+    void GuardHostWindow() override;
+    void ReleaseHostWindow() override;
+
+private:
+    std::filesystem::path UserValuesFile() const;
+
+    std::filesystem::path configFolder_;
+    std::filesystem::path moduleFolder_;
+    std::deque<MessageAnswer> messageAnswers_;
+    std::vector<RecordedMessage> messages_;
+    std::deque<int> keys_;
+    std::set<int> down_;
+    std::set<int> toggled_;
+    std::deque<DialogScript> dialogs_;
+    std::vector<int> dialogsRun_;
+    std::deque<std::optional<std::filesystem::path>> fileAnswers_;
+    std::vector<FileDialog> fileDialogs_;
+    std::vector<std::filesystem::path> opened_;
+    uint32_t now_ = 0;
+    uint32_t clockStep_ = 0;
+    ProcessorId processor_{6, 15};
+    int displayBits_ = 32;
+    int beeps_ = 0;
+    int waitDepth_ = 0;
+    int waitUses_ = 0;
+    int cursor_ = 0;
+    bool echo_ = false;
+    bool guarded_ = false;
+    int repeatSpeed_ = 31;
+    int savedRepeatSpeed_ = 31;
+};
+
+} // namespace platform

@@ -1,0 +1,6 @@
+#include "plugin/call_state.h"
+
+TCallState& CallState() {
+    static TCallState state;
+    return state;
+}

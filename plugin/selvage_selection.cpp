@@ -1,0 +1,50 @@
+#include "plugin/selvage_selection.h"
+
+#include "plugin/host_services.h"
+#include "plugin/host_window_guard.h"
+#include "plugin/message_box.h"
+#include "plugin/processor_check.h"
+#include "plugin/session.h"
+#include "plugin/unsupported_mode.h"
+#include "ui/strings/string_table.h"
+
+namespace {
+constexpr int kAboutText = 1034; // the product and its version
+bool aboutShown = false;
+} // namespace
+
+bool SelectionSupportsMode(int32_t mode) {
+    return mode == host::modeGrayScale || mode == host::modeRGBColor ||
+           mode == host::modeCMYKColor || mode == host::modeLabColor;
+}
+
+bool IsAboutBoxShown() { return aboutShown; }
+
+void TSelvageSelection::DoAbout() {
+    aboutShown = true;
+    try {
+        ShowStringMessage(kAboutText, platform::MessageKind::Information);
+    } catch (...) {
+        aboutShown = false;
+        throw;
+    }
+    aboutShown = false;
+}
+
+bool TSelvageSelection::HostIsInsufficient() {
+    if (!HostServices().documentInfo)
+        return true;
+    if (HostServices().hostSig == host::signaturePSAd)
+        return true;
+    return TSelection::HostIsInsufficient();
+}
+
+int16_t TSelvageSelection::DoExecute() {
+    CheckImageMode(SelectionSupportsMode);
+    HostServices().SuspendWatchCursor();
+    // The working mask (the output channel, started from the selection or from 255) is
+    // prepared here once the host images exist.
+    CheckProcessor();
+    const THostWindowGuard guard;
+    return int16_t(RunSession());
+}
