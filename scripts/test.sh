@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds every preset and runs every suite: the native tests (plain and under AddressSanitizer
+# and UndefinedBehaviorSanitizer), the checks of the Windows DLLs, the Windows tier under Wine,
+# and a short fuzzing run. Prints one line per stage; exits non-zero when any stage fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=${SELVAGE_JOBS:-2}
+status=0
+summary=()
+
+stage() {
+  local name=$1
+  shift
+  local start=$SECONDS log
+  log=$(mktemp)
+  if "$@" >"$log" 2>&1; then
+    summary+=("PASS  $name ($((SECONDS - start)) s)")
+    echo "PASS  $name ($((SECONDS - start)) s)"
+  else
+    summary+=("FAIL  $name ($((SECONDS - start)) s)")
+    echo "FAIL  $name ($((SECONDS - start)) s) -- last lines:"
+    tail -n 60 "$log"
+    status=1
+  fi
+  rm -f "$log"
+}
+
+build() {
+  cmake --preset "$1" >/dev/null && cmake --build "build/$1" -j "$jobs"
+}
+
+ctest_preset() {
+  ctest --test-dir "build/$1" -j "$jobs" --output-on-failure
+}
+
+stage "build win32 (Selvage.8bf)" build win32
+stage "build win64 (Selvage64.8bf, selvage-host.exe)" build win64
+stage "build dev" build dev
+stage "tests dev" ctest_preset dev
+stage "build asan" build asan
+stage "tests asan" ctest_preset asan
+if [ -x tests/windows/wine_tier.sh ]; then
+  stage "windows tier (wine64)" tests/windows/wine_tier.sh
+fi
+if [ -x fuzz/run.sh ]; then
+  stage "fuzz (preferences reader)" fuzz/run.sh
+fi
+
+echo
+printf '%s\n' "${summary[@]}"
+exit $status
