@@ -66,6 +66,8 @@ public:
     // Drops every entry (redo entries from the far end, then undo entries from the front) and
     // leaves the cursor at 0. The modified flag is not touched.
     void ClearHistory();
+    // Marks the document not modified (a new document was opened in its place).
+    void ClearModified() { modified_ = false; }
 
     // Inspection: number of entries, the cursor, the entry at an index (0 = oldest).
     std::size_t HistorySize() const { return Size(); }

@@ -1,6 +1,7 @@
 #include "plugin/plugin.h"
 
 #include "plugin/call_state.h"
+#include "plugin/document_change.h"
 #include "plugin/document_geometry.h"
 #include "plugin/framework_state.h"
 #include "plugin/host_services.h"
@@ -8,6 +9,7 @@
 #include "plugin/message_box.h"
 #include "plugin/output_channel.h"
 #include "plugin/plugin_error.h"
+#include "plugin/target_layer.h"
 #include "ui/strings/string_table.h"
 
 #include <exception>
@@ -19,6 +21,7 @@ constexpr int kUnknownExceptionMessage = 15002;
 // The end of a plug-in invocation: what was kept from its first call to its last is dropped.
 void EndInvocation() {
     ResetBuiltNewSelection();
+    ResetTargetLayer();
     framework_state::TearDown();
 }
 
@@ -63,6 +66,8 @@ void TPlugIn::Main(int16_t selector, void* block, intptr_t* data, int16_t* resul
             TMemoryReserve::Instance().Take();
             try {
                 CallState().imageMode = DetermineImageMode();
+                // Another document than last time: forget what belonged to the old one.
+                NoteCallDocument();
                 code = DoSelector(selector);
             } catch (const XPlugInError& error) {
                 if (error.Code() != 0) {
