@@ -7,7 +7,9 @@ TMemoryReleaser* head = nullptr;
 TMemoryReleaser* cursor = nullptr; // where the next round of ReleaseMemory starts
 } // namespace
 
-TMemoryReleaser::TMemoryReleaser() : next_(head) { head = this; }
+TMemoryReleaser::TMemoryReleaser() : next_(head) {
+    head = this;
+}
 
 TMemoryReleaser::~TMemoryReleaser() {
     if (cursor == this)

@@ -9,7 +9,10 @@
 //
 // Host thread only; nothing here is locked.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class TMemoryReleaser {
 public:
@@ -29,3 +32,19 @@ private:
 
 // Asks the releasers for `bytes` bytes (0: as much as possible) and returns what they freed.
 uint32_t ReleaseMemory(uint32_t bytes);
+
+// Runs `allocate` (which allocates with the standard allocator and throws std::bad_alloc when
+// that fails). After a failure the releasers are asked for `bytes` and the allocation is tried
+// again while they free at least that much; then the allocation failure propagates.
+template <class Allocate>
+auto AllocateWithRelease(size_t bytes, Allocate&& allocate) -> decltype(allocate()) {
+    const uint32_t wanted = uint32_t(std::clamp<size_t>(bytes, 1, 0xFFFFFFFFu));
+    for (;;) {
+        try {
+            return allocate();
+        } catch (const std::bad_alloc&) {
+            if (ReleaseMemory(wanted) < wanted)
+                throw;
+        }
+    }
+}

@@ -1,0 +1,188 @@
+#include "image/channel_image.h"
+
+#include "image/image_errors.h"
+#include "plugin/os_error.h"
+#include "plugin/suite_error.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// A host result: a cancel becomes XCancel, other codes the suite's exceptions.
+void CheckPortResult(int32_t code) {
+    try {
+        CheckSuiteError(code);
+    } catch (const suites::user_canceled&) {
+        throw XCancel();
+    }
+}
+
+// A suite function the host left out is an unimplemented suite.
+template <class F> F Require(F function) {
+    if (!function)
+        throw suites::generic_exception(host::kSPUnimplementedError);
+    return function;
+}
+
+VPoint TilingOf(const TChannelPorts& suite, ChannelPort port, int32_t level) {
+    VPoint origin;
+    VPoint size;
+    CheckPortResult(Require(suite->GetTilingGrid)(port, level, &origin, &size));
+    if (size.v < 1 || size.h < 1)
+        throw suites::generic_exception(host::kSPBadParameterError);
+    return size;
+}
+
+// Sets the pixels of `buffer` outside `filled` to 0.
+void ClearOutside(const TPixelBuffer& buffer, const XRect& filled) {
+    const XRect& rect = buffer.Rect();
+    const TPixelCursor at = buffer.Cursor();
+    if (filled.IsEmpty()) {
+        at.Fill(rect.Size(), uint8_t(0));
+        return;
+    }
+    at.Fill({filled.top - rect.top, rect.Width()}, uint8_t(0));
+    at.At(filled.bottom - rect.top, 0)
+        .Fill({rect.bottom - filled.bottom, rect.Width()}, uint8_t(0));
+    const TPixelCursor middle = at.At(filled.top - rect.top, 0);
+    middle.Fill({filled.Height(), filled.left - rect.left}, uint8_t(0));
+    middle.At(0, filled.right - rect.left)
+        .Fill({filled.Height(), rect.right - filled.right}, uint8_t(0));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TChannelImage
+
+TChannelImage::TChannelImage(const IImageMode& mode, std::span<const ChannelPort> ports,
+                             const VRect& bounds)
+    : IOfflineImage(mode, bounds), ports_(ports.begin(), ports.end()) {
+    if (ports_.size() != size_t(BytesPerPixel()))
+        throw std::invalid_argument("a channel image needs one port per plane");
+}
+
+TChannelImage::~TChannelImage() = default;
+
+size_t TChannelImage::MemoryUsed() const {
+    return buffer_ ? buffer_->ByteCount() : 0;
+}
+
+PixelMemoryDesc TChannelImage::PlaneMemory(const TPixelBuffer& buffer, int32_t plane, VPoint at) {
+    PixelMemoryDesc memory{};
+    memory.data = buffer.CursorAt(at).Channel(plane);
+    memory.rowBits = buffer.RowBytes() * 8;
+    memory.colBits = buffer.BytesPerPixel() * 8;
+    memory.bitOffset = 0;
+    memory.depth = 8;
+    return memory;
+}
+
+template <class ReadPlane> TPixelPiece TChannelImage::ReadLock(const XRect& rect, ReadPlane read) {
+    if (buffer_)
+        throw XLock();
+    auto buffer = std::make_unique<TPixelBuffer>(rect, BytesPerPixel());
+    XRect filled = rect;
+    for (size_t plane = 0; plane < ports_.size(); ++plane) {
+        VRect asked = rect;
+        const PixelMemoryDesc memory = PlaneMemory(*buffer, int32_t(plane), rect.TopLeft());
+        CheckPortResult(read(ports_[plane], asked, memory));
+        filled.Intersect(asked);
+    }
+    if (filled != rect)
+        ClearOutside(*buffer, filled);
+    buffer_ = std::move(buffer);
+    filled_ = filled.IsEmpty() ? XRect() : filled;
+    return TPixelPiece{rect, buffer_->Cursor(), false, {}};
+}
+
+TPixelPiece TChannelImage::LockPiece(const VRect& request, bool) {
+    const XRect rect = XRect::Intersection(request, bounds_);
+    if (rect.IsEmpty())
+        throw XLock();
+    const auto readLevel0 = Require(suite_->ReadPixelsFromLevel);
+    return ReadLock(rect,
+                    [readLevel0](ChannelPort port, VRect& asked, const PixelMemoryDesc& memory) {
+                        return readLevel0(port, 0, &asked, &memory);
+                    });
+}
+
+void TChannelImage::Unlock(const VRect&) {
+    buffer_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TReadChannelImage
+
+TReadChannelImage::TReadChannelImage(const IImageMode& mode, std::span<const ChannelPort> ports,
+                                     const VRect& bounds)
+    : TChannelImage(mode, ports, bounds), source_(bounds),
+      tileSize_(TilingOf(suite_, Ports()[0], 0)) {}
+
+XRect TReadChannelImage::ScaledBounds(const VRect& source, double scale) {
+    constexpr double kSlack = 2147483647.0 * std::numeric_limits<double>::epsilon();
+    const auto edge = [scale](int32_t value) {
+        const double scaled = std::floor(double(value) * scale + kSlack);
+        if (!(scaled >= double(std::numeric_limits<int32_t>::min()) &&
+              scaled <= double(std::numeric_limits<int32_t>::max())))
+            throw std::out_of_range("scaled image bounds out of range");
+        return int32_t(scaled);
+    };
+    return XRect(edge(source.top), edge(source.left), edge(source.bottom), edge(source.right));
+}
+
+TReadChannelImage::TReadChannelImage(const IImageMode& mode, std::span<const ChannelPort> ports,
+                                     const VRect& source, double scale)
+    : TChannelImage(mode, ports, ScaledBounds(source, scale)), source_(source) {
+    if (source_ != bounds_ && !bounds_.IsEmpty() && !source_.IsEmpty()) {
+        // The level the host serves this scale from decides the tiling the image walks.
+        const PSScaling scaling{source_, bounds_};
+        VRect sourceRect{};
+        VRect scalingBounds{};
+        CheckPortResult(Require(suite_->FindSourceForScaledRead)(
+            Ports()[0], &bounds_, &scaling, 8, &level_, &sourceRect, &scalingBounds));
+    }
+    tileSize_ = TilingOf(suite_, Ports()[0], level_);
+}
+
+TPixelPiece TReadChannelImage::LockPiece(const VRect& request, bool create) {
+    // Unscaled exactly when the image shows its source rectangle where it lies.
+    if (source_ == bounds_)
+        return TChannelImage::LockPiece(request, create);
+    const XRect rect = XRect::Intersection(request, bounds_);
+    if (rect.IsEmpty())
+        throw XLock();
+    const auto readScaled = Require(suite_->ReadScaledPixels);
+    const PSScaling scaling{source_, bounds_};
+    return ReadLock(rect, [readScaled, &scaling](ChannelPort port, VRect& asked,
+                                                 const PixelMemoryDesc& memory) {
+        return readScaled(port, &asked, &scaling, &memory);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// TWriteChannelImage
+
+TWriteChannelImage::TWriteChannelImage(const IImageMode& mode, std::span<const ChannelPort> ports,
+                                       const VRect& bounds)
+    : TChannelImage(mode, ports, bounds) {}
+
+VPoint TWriteChannelImage::TileSize() const {
+    return TilingOf(suite_, Ports()[0], 0);
+}
+
+void TWriteChannelImage::Unlock(const VRect&) {
+    const XRect filled = Filled();
+    const std::unique_ptr<TPixelBuffer> buffer = TakeBuffer(); // the lock ends whatever happens
+    if (!buffer || filled.IsEmpty())
+        return;
+    const auto write = Require(suite_->WritePixelsToBaseLevel);
+    for (size_t plane = 0; plane < Ports().size(); ++plane) {
+        VRect area = filled;
+        const PixelMemoryDesc memory = PlaneMemory(*buffer, int32_t(plane), filled.TopLeft());
+        CheckPortResult(write(Ports()[plane], &area, &memory));
+    }
+}
