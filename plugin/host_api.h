@@ -92,8 +92,8 @@ struct ColorServicesInfo;
 using ColorServicesProc = OSErr (*)(ColorServicesInfo* info);
 
 struct PSPixelMap;
-using DisplayPixelsProc = OSErr (*)(const PSPixelMap* source, const VRect* srcRect,
-                                    int32_t dstRow, int32_t dstCol, void* platformContext);
+using DisplayPixelsProc = OSErr (*)(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
+                                    int32_t dstCol, void* platformContext);
 
 // ---------------------------------------------------------------------------------------------
 // Callback tables: int16 version, int16 count, then the functions. Never call an entry at an
@@ -174,8 +174,7 @@ struct PSChannelPortsSuite3 {
     SPErr (*GetDepth)(ChannelPort port, int32_t level, int32_t* depth);
     SPErr (*GetDataBounds)(ChannelPort port, int32_t level, VRect* bounds);
     SPErr (*GetWriteLimit)(ChannelPort port, int32_t level, VRect* writeBounds);
-    SPErr (*GetTilingGrid)(ChannelPort port, int32_t level, VPoint* tileOrigin,
-                           VPoint* tileSize);
+    SPErr (*GetTilingGrid)(ChannelPort port, int32_t level, VPoint* tileOrigin, VPoint* tileSize);
     SPErr (*GetSupportRect)(ChannelPort port, int32_t level, const VRect* bounds,
                             int32_t* supportLevel, VRect* supportBounds);
     SPErr (*GetDependentRect)(ChannelPort port, int32_t sourceLevel, const VRect* sourceBounds,
@@ -184,8 +183,7 @@ struct PSChannelPortsSuite3 {
     SPErr (*CanWrite)(ChannelPort port, Boolean* canWrite);
     SPErr (*ReadPixelsFromLevel)(ChannelPort port, int32_t level, VRect* bounds,
                                  const PixelMemoryDesc* destination);
-    SPErr (*WritePixelsToBaseLevel)(ChannelPort port, VRect* bounds,
-                                    const PixelMemoryDesc* source);
+    SPErr (*WritePixelsToBaseLevel)(ChannelPort port, VRect* bounds, const PixelMemoryDesc* source);
     SPErr (*ReadScaledPixels)(ChannelPort port, VRect* readRect, const PSScaling* scaling,
                               const PixelMemoryDesc* destination);
     SPErr (*FindSourceForScaledRead)(ChannelPort port, const VRect* readRect,
@@ -693,8 +691,8 @@ constexpr int32_t pathRecordSize = 26;
 // ---------------------------------------------------------------------------------------------
 // The published layouts, checked where the build has the host's pointer size.
 
-#define SELVAGE_ABI_CHECK(type, field, off32, off64)                                             \
-    static_assert(offsetof(type, field) == (sizeof(void*) == 8 ? (off64) : (off32)),            \
+#define SELVAGE_ABI_CHECK(type, field, off32, off64)                                               \
+    static_assert(offsetof(type, field) == (sizeof(void*) == 8 ? (off64) : (off32)),               \
                   #type "::" #field)
 
 #if defined(__GNUC__)

@@ -89,7 +89,9 @@ private:
     int channelPortsUsers_ = 0;
 };
 
-inline THostServices& HostServices() { return THostServices::Instance(); }
+inline THostServices& HostServices() {
+    return THostServices::Instance();
+}
 
 // One use of the channel-ports suite: acquired on construction (from the host on the first
 // use), released on destruction (to the host with the last one).
@@ -107,7 +109,8 @@ public:
 // A locked host handle, unlocked on destruction.
 class THandleLock {
 public:
-    explicit THandleLock(Handle handle) : handle_(handle), data_(HostServices().LockHandle(handle)) {}
+    explicit THandleLock(Handle handle)
+        : handle_(handle), data_(HostServices().LockHandle(handle)) {}
     ~THandleLock() { HostServices().UnlockHandle(handle_); }
     THandleLock(const THandleLock&) = delete;
     THandleLock& operator=(const THandleLock&) = delete;

@@ -99,7 +99,9 @@ void TPlugIn::Main(int16_t selector, void* block, intptr_t* data, int16_t* resul
 // ---------------------------------------------------------------------------------------------
 // TFilter
 
-FilterRecord& TFilter::Record() const { return *CallState().filterRecord; }
+FilterRecord& TFilter::Record() const {
+    return *CallState().filterRecord;
+}
 
 void TFilter::SetParameterBlock(void* block) {
     auto& record = *static_cast<FilterRecord*>(block);
@@ -167,7 +169,9 @@ int16_t TFilter::DoContinue() {
 // ---------------------------------------------------------------------------------------------
 // TSelection
 
-PISelectionParams& TSelection::Params() const { return *CallState().selectionParams; }
+PISelectionParams& TSelection::Params() const {
+    return *CallState().selectionParams;
+}
 
 void TSelection::SetParameterBlock(void* block) {
     auto& params = *static_cast<PISelectionParams*>(block);

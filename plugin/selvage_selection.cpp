@@ -18,7 +18,9 @@ bool SelectionSupportsMode(int32_t mode) {
            mode == host::modeCMYKColor || mode == host::modeLabColor;
 }
 
-bool IsAboutBoxShown() { return aboutShown; }
+bool IsAboutBoxShown() {
+    return aboutShown;
+}
 
 void TSelvageSelection::DoAbout() {
     aboutShown = true;

@@ -59,10 +59,8 @@ TEST_P(Dll, MachineExportsAndPropertyLists) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Dll, testing::ValuesIn(kDlls),
-                         [](const auto& info) {
-                             return info.param.machine == 0x14C ? std::string("x86")
-                                                                : std::string("x64");
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, Dll, testing::ValuesIn(kDlls), [](const auto& info) {
+    return info.param.machine == 0x14C ? std::string("x86") : std::string("x64");
+});
 
 } // namespace

@@ -43,7 +43,8 @@ public:
     std::vector<Section> sections;
     size_t Offset(uint32_t rva) const {
         for (const Section& s : sections)
-            if (rva >= s.virtualAddress && rva < s.virtualAddress + std::max(s.virtualSize, s.rawSize))
+            if (rva >= s.virtualAddress &&
+                rva < s.virtualAddress + std::max(s.virtualSize, s.rawSize))
                 return s.rawOffset + (rva - s.virtualAddress);
         throw std::runtime_error("address outside every section");
     }
@@ -120,8 +121,7 @@ std::optional<File> Read(const std::filesystem::path& path, std::string& error) 
                 for (const auto& [id, idDir] : entries(base + (typeDir & 0x7FFFFFFF))) {
                     if ((id & 0x80000000) || !(idDir & 0x80000000))
                         continue;
-                    for (const auto& [language, dataEntry] :
-                         entries(base + (idDir & 0x7FFFFFFF))) {
+                    for (const auto& [language, dataEntry] : entries(base + (idDir & 0x7FFFFFFF))) {
                         (void)language;
                         const size_t entry = base + (dataEntry & 0x7FFFFFFF);
                         file.namedTypeResources[type][id] =
