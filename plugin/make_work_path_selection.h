@@ -1,6 +1,16 @@
 #pragma once
 // The make-work-path plug-in (MAKEWORKPATHSELECTION): traces the selection or the target mask
 // channel into a work path. It runs no session.
+//
+// DoExecute: the processor check; message 1010 when the document has neither a target mask
+// channel nor a selection; the settings from the preferences file (record 226), with the
+// source moved to the one that exists; the create-path dialog (Cancel gives -128); after OK the
+// settings are written back, and the path is built: the chosen channel is traced at the
+// choke's level and the tolerance (plugin/work_path_trace.h) with progress and Escape, turned
+// into path records (plugin/path_records.h) in a host handle, and handed to the host as the new
+// path with treatment 1 (make a work path). Escape during the trace gives -128 and no path;
+// any other failure of the build shows message 1002 and passes on to the entry, which reports
+// it. The handle is disposed whenever the build fails before handing it over.
 
 #include "plugin/plugin.h"
 
