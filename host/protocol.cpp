@@ -75,6 +75,28 @@ RunResult RunFilter(PluginEntryProc entry, Document& document, Host& host) {
     return run;
 }
 
+RunResult RunFilterPrepare(PluginEntryProc entry, Document& document, Host& host) {
+    RunResult run;
+    const Leaks before(host);
+    {
+        FilterCall call(document, host);
+        intptr_t data = 0;
+        for (int16_t selector : {host::filterSelectorParameters, host::filterSelectorPrepare}) {
+            int16_t result = 0;
+            entry(selector, &call.Record(), &data, &result);
+            run.calls.push_back({selector, result});
+            if (result != 0) {
+                run.result = result;
+                break;
+            }
+        }
+    }
+    for (Channel* channel : document.AllChannels())
+        channel->Discard();
+    before.Report(host, run);
+    return run;
+}
+
 RunResult RunSelection(PluginEntryProc entry, Document& document, Host& host) {
     RunResult run;
     const Leaks before(host);

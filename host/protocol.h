@@ -49,6 +49,9 @@ struct RunResult {
 constexpr int kMaxContinueCalls = 1 << 20;
 
 RunResult RunFilter(PluginEntryProc entry, Document& document, Host& host);
+// Parameters and prepare only (a host that stops after asking what the filter needs); written
+// pixels are discarded.
+RunResult RunFilterPrepare(PluginEntryProc entry, Document& document, Host& host);
 RunResult RunSelection(PluginEntryProc entry, Document& document, Host& host);
 // Calls selector 0 with an about record; returns the result value, which the plug-in leaves
 // alone (it starts at 0).

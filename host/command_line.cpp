@@ -1,0 +1,505 @@
+#include "host/command_line.h"
+
+#include "host/dialog_answerer.h"
+#include "host/file_io.h"
+#include "host/input_error.h"
+#include "host/plugin_module.h"
+#include "host/png_document.h"
+#include "host/protocol.h"
+#include "host/work_path.h"
+
+#include <charconv>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace hostapp {
+
+namespace {
+
+constexpr int kDone = 0, kPluginFailed = 1, kBadInput = 2;
+
+// Control ids of the make-work-path dialog (dialog 226): the source radio buttons and the
+// choke and tolerance edits.
+constexpr int kWorkPathDialog = 226;
+constexpr int kSourceChannel = 1943, kSourceSelection = 1944, kChokeEdit = 1908,
+              kToleranceEdit = 1919;
+
+struct OptionSpec {
+    bool value = true;
+    bool repeatable = false;
+};
+
+using Options = std::map<std::string, std::vector<std::string>>;
+
+const std::map<std::string, std::map<std::string, OptionSpec>>& Commands() {
+    static const std::map<std::string, OptionSpec> document = {
+        {"--image", {}},
+        {"--below", {}},
+        {"--mask", {}},
+        {"--alpha", {true, true}},
+        {"--selection", {}},
+        {"--module", {}},
+        {"--tile", {}},
+        {"--mode", {}},
+        {"--background", {false}},
+        {"--target-alpha", {}},
+    };
+    auto with = [&](std::map<std::string, OptionSpec> more) {
+        more.insert(document.begin(), document.end());
+        return more;
+    };
+    static const std::map<std::string, std::map<std::string, OptionSpec>> commands = {
+        {"filter", with({{"--script", {}}, {"--out", {}}, {"--mask-out", {}}})},
+        {"prepare", with({})},
+        {"select", with({{"--script", {}}, {"--out-selection", {}}})},
+        {"workpath", with({{"--source", {}},
+                           {"--choke", {}},
+                           {"--tolerance", {}},
+                           {"--records", {}},
+                           {"--svg", {}}})},
+        {"about", {{"--module", {}}, {"--plugin", {}}}},
+        {"plugins", {{"--module", {}}}},
+    };
+    return commands;
+}
+
+Options Parse(const std::string& command, const std::vector<std::string>& arguments) {
+    const auto& specs = Commands().at(command);
+    Options options;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const size_t equals = name.find('=');
+            name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const auto spec = specs.find(name);
+        if (spec == specs.end())
+            throw InputError(name, name.rfind("-", 0) == 0
+                                       ? "unknown option for " + command + " (see selvage-host " +
+                                             command + " --help)"
+                                       : "unexpected argument");
+        if (!spec->second.value) {
+            if (value)
+                throw InputError(name, "takes no value");
+            options[name].push_back("");
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size())
+                throw InputError(name, "needs a value");
+            value = arguments[++i];
+        }
+        if (options.count(name) && !spec->second.repeatable)
+            throw InputError(name, "given twice");
+        options[name].push_back(*value);
+    }
+    return options;
+}
+
+std::optional<std::string> One(const Options& options, const std::string& name) {
+    const auto it = options.find(name);
+    if (it == options.end())
+        return std::nullopt;
+    return it->second.front();
+}
+
+std::string Required(const Options& options, const std::string& name) {
+    if (auto value = One(options, name))
+        return *value;
+    throw InputError(name, "is required");
+}
+
+int Integer(const Options& options, const std::string& name, int low, int high, int otherwise) {
+    const auto text = One(options, name);
+    if (!text)
+        return otherwise;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size() || value < low || value > high)
+        throw InputError(name, "must be a whole number from " + std::to_string(low) + " to " +
+                                   std::to_string(high) + ", not \"" + *text + "\"");
+    return value;
+}
+
+// An output's folder must exist before the plug-in runs, so a long session is not lost to a
+// typing mistake.
+std::filesystem::path Output(const Options& options, const std::string& name) {
+    const std::filesystem::path file = Required(options, name);
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+        throw InputError(PathText(file), "its folder does not exist");
+    if (std::filesystem::is_directory(file, error))
+        throw InputError(PathText(file), "is a folder");
+    return file;
+}
+
+std::optional<std::filesystem::path> OptionalOutput(const Options& options,
+                                                    const std::string& name) {
+    if (!One(options, name))
+        return std::nullopt;
+    return Output(options, name);
+}
+
+DocumentFiles Files(const Options& options) {
+    DocumentFiles files;
+    files.image = Required(options, "--image");
+    if (auto v = One(options, "--below"))
+        files.below = *v;
+    if (auto v = One(options, "--mask"))
+        files.mask = *v;
+    if (auto v = One(options, "--selection"))
+        files.selection = *v;
+    if (const auto it = options.find("--alpha"); it != options.end())
+        for (const std::string& alpha : it->second)
+            files.alphas.push_back(alpha);
+    files.background = options.count("--background") != 0;
+    files.targetAlpha = Integer(options, "--target-alpha", 0, int(files.alphas.size()),
+                                files.alphas.empty() ? 0 : 1);
+    const int tile = Integer(options, "--tile", 1, 4096, 128);
+    files.tileSize = VPoint{tile, tile};
+    if (auto mode = One(options, "--mode")) {
+        static const std::map<std::string, int32_t> modes = {{"gray", host::modeGrayScale},
+                                                             {"rgb", host::modeRGBColor},
+                                                             {"cmyk", host::modeCMYKColor},
+                                                             {"lab", host::modeLabColor},
+                                                             {"duotone", host::modeDuotone}};
+        const auto it = modes.find(*mode);
+        if (it == modes.end())
+            throw InputError("--mode",
+                             "must be gray, rgb, cmyk, lab or duotone, not \"" + *mode + "\"");
+        files.mode = it->second;
+    }
+    return files;
+}
+
+std::filesystem::path ModulePath(const Options& options, const std::filesystem::path& executable) {
+    if (auto module = One(options, "--module"))
+        return *module;
+    return DefaultModulePath(executable);
+}
+
+const PluginDescription& FindPlugin(const PluginModule& module, const std::string& entry) {
+    const PluginDescription* plugin = module.FindByEntry(entry);
+    if (!plugin)
+        throw InputError(PathText(module.File()), "has no plug-in with the entry point " + entry);
+    if (!plugin->entry)
+        throw InputError(PathText(module.File()), "does not export " + entry);
+    return *plugin;
+}
+
+std::optional<ScopedEnvironment> SessionScript(const Options& options) {
+    const auto script = One(options, "--script");
+    if (!script)
+        return std::nullopt;
+    ReadFileBytes(*script); // a missing or unreadable script is bad input, found before the call
+    return std::make_optional<ScopedEnvironment>("SELVAGE_SESSION_SCRIPT",
+                                                 PathText(std::filesystem::absolute(*script)));
+}
+
+std::string VersionText(uint32_t version) {
+    return std::to_string(version >> 16) + "." + std::to_string(version & 0xFFFF);
+}
+
+std::string KindText(OSType kind) {
+    if (kind == FourCC("8BFM"))
+        return "filter";
+    if (kind == FourCC("8BSM"))
+        return "selection";
+    std::string code;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        code.push_back(char((kind >> shift) & 0xFF));
+    return code;
+}
+
+int Failed(std::ostream& err, const std::string& command, const RunResult& run) {
+    err << "selvage-host: " << command << ": the plug-in returned " << DescribeResult(run.result)
+        << "; nothing was written\n";
+    return kPluginFailed;
+}
+
+// -- commands -------------------------------------------------------------------------------
+
+int Filter(const Options& options, std::ostream& out, std::ostream& err,
+           const std::filesystem::path& executable) {
+    DocumentFiles files = Files(options);
+    files.opaqueTransparency = true;
+    const std::filesystem::path output = Output(options, "--out");
+    const auto maskOutput = OptionalOutput(options, "--mask-out");
+    Document document = LoadDocument(files);
+    PluginModule module(ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(module, "SELVAGEFILTER");
+    const auto session = SessionScript(options);
+    Host host;
+    host.interactivePicker = true;
+    const RunResult run = RunFilter(plugin.entry, document, host);
+    if (run.result != 0)
+        return Failed(err, "filter", run);
+    StagedFiles staged;
+    staged.Stage(output, EncodePng(LayerImage(document, *document.TargetLayer())));
+    if (maskOutput) {
+        Channel* channel = FilterOutputChannel(document);
+        if (!channel)
+            throw InputError("--mask-out", "the document has no output channel");
+        staged.Stage(*maskOutput, EncodePng(ChannelImage(*channel)));
+    }
+    staged.Commit();
+    out << "filter: done; wrote " << PathText(output);
+    if (maskOutput)
+        out << " and " << PathText(*maskOutput);
+    out << "\n";
+    return kDone;
+}
+
+int Prepare(const Options& options, std::ostream& out, std::ostream& err,
+            const std::filesystem::path& executable) {
+    DocumentFiles files = Files(options);
+    files.opaqueTransparency = true;
+    Document document = LoadDocument(files);
+    PluginModule module(ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(module, "SELVAGEFILTER");
+    Host host;
+    const RunResult run = RunFilterPrepare(plugin.entry, document, host);
+    for (const SelectorCall& call : run.calls)
+        out << "selector " << call.selector << ": " << DescribeResult(call.result) << "\n";
+    if (run.result != 0)
+        return Failed(err, "prepare", run);
+    out << "prepare: done\n";
+    return kDone;
+}
+
+int Select(const Options& options, std::ostream& out, std::ostream& err,
+           const std::filesystem::path& executable) {
+    const DocumentFiles files = Files(options);
+    const std::filesystem::path output = Output(options, "--out-selection");
+    Document document = LoadDocument(files);
+    PluginModule module(ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(module, "SELVAGESELECTION");
+    const auto session = SessionScript(options);
+    Host host;
+    host.interactivePicker = true;
+    const RunResult run = RunSelection(plugin.entry, document, host);
+    if (run.result != 0)
+        return Failed(err, "select", run);
+    if (!document.Selection()) {
+        err << "selvage-host: select: the plug-in returned 0 but made no selection; nothing was "
+               "written\n";
+        return kPluginFailed;
+    }
+    StagedFiles staged;
+    staged.Stage(output, EncodePng(ChannelImage(*document.Selection())));
+    staged.Commit();
+    out << "select: done; wrote " << PathText(output) << "\n";
+    return kDone;
+}
+
+int WorkPathCommand(const Options& options, std::ostream& out, std::ostream& err,
+                    const std::filesystem::path& executable) {
+    const DocumentFiles files = Files(options);
+    const std::filesystem::path records = Output(options, "--records");
+    const auto svg = OptionalOutput(options, "--svg");
+    std::string script;
+    if (auto source = One(options, "--source")) {
+        if (*source == "channel")
+            script += "click " + std::to_string(kSourceChannel) + ",";
+        else if (*source == "selection")
+            script += "click " + std::to_string(kSourceSelection) + ",";
+        else
+            throw InputError("--source", "must be channel or selection, not \"" + *source + "\"");
+    }
+    if (One(options, "--choke"))
+        script += "type " + std::to_string(kChokeEdit) + " " +
+                  std::to_string(Integer(options, "--choke", 0, 100, 50)) + ",";
+    if (One(options, "--tolerance"))
+        script += "type " + std::to_string(kToleranceEdit) + " " +
+                  std::to_string(Integer(options, "--tolerance", 0, 200, 30)) + ",";
+    script += "ok";
+
+    Document document = LoadDocument(files);
+    PluginModule module(ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(module, "MAKEWORKPATHSELECTION");
+    Host host;
+    RunResult run;
+    {
+        const DialogAnswerer answerer(kWorkPathDialog, script);
+        run = RunSelection(plugin.entry, document, host);
+    }
+    if (run.result != 0)
+        return Failed(err, "workpath", run);
+    if (!run.pathRecords) {
+        err << "selvage-host: workpath: no path: the plug-in returned 0 without a path; nothing "
+               "was written\n";
+        return kPluginFailed;
+    }
+    StagedFiles staged;
+    staged.Stage(records, *run.pathRecords);
+    WorkPath path;
+    try {
+        path = ReadWorkPath(*run.pathRecords, document.Width(), document.Height());
+    } catch (const std::runtime_error& error) {
+        err << "selvage-host: workpath: the plug-in returned malformed path records: "
+            << error.what() << "\n";
+        return kPluginFailed;
+    }
+    if (svg) {
+        const std::string text = WorkPathSvg(path, document.Width(), document.Height());
+        staged.Stage(*svg, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    staged.Commit();
+    size_t knots = 0;
+    for (const PathSubpath& subpath : path.subpaths)
+        knots += subpath.knots.size();
+    out << "workpath: done; " << path.subpaths.size() << " subpaths, " << knots << " points; wrote "
+        << PathText(records);
+    if (svg)
+        out << " and " << PathText(*svg);
+    out << "\n";
+    return kDone;
+}
+
+int About(const Options& options, std::ostream& out, std::ostream&,
+          const std::filesystem::path& executable) {
+    static const std::map<std::string, std::string> entries = {
+        {"filter", "SELVAGEFILTER"},
+        {"select", "SELVAGESELECTION"},
+        {"workpath", "MAKEWORKPATHSELECTION"}};
+    const std::string which = One(options, "--plugin").value_or("filter");
+    const auto entry = entries.find(which);
+    if (entry == entries.end())
+        throw InputError("--plugin", "must be filter, select or workpath, not \"" + which + "\"");
+    PluginModule module(ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(module, entry->second);
+    Host host;
+    const int16_t result = RunAbout(plugin.entry, host);
+    out << "about " << which << ": returned " << result << "\n";
+    return kDone;
+}
+
+int Plugins(const Options& options, std::ostream& out, std::ostream&,
+            const std::filesystem::path& executable) {
+    PluginModule module(ModulePath(options, executable));
+    for (const PluginDescription& plugin : module.Plugins()) {
+        std::string entry = plugin.entryName.empty() ? "-" : plugin.entryName;
+        if (!plugin.entryName.empty() && !plugin.entry)
+            entry += " (not exported)";
+        out << plugin.resourceId << '\t' << KindText(plugin.kind) << '\t' << plugin.name << '\t'
+            << plugin.category << '\t' << entry << '\t' << VersionText(plugin.version) << '\n';
+    }
+    return kDone;
+}
+
+const char* CommandHelp(const std::string& command) {
+    if (command == "filter")
+        return "selvage-host filter --image IN.png [--below B.png] [--mask M.png] [--alpha "
+               "A.png]...\n"
+               "    [--selection S.png] [--script SESSION.txt] --out OUT.png [--mask-out "
+               "MASK.png]\n"
+               "  Runs the filter on the image (its alpha becomes the layer's transparency; an\n"
+               "  image without alpha gets an opaque one unless --background). Writes the edited\n"
+               "  layer as RGBA and the channel the mask went into as grayscale.\n";
+    if (command == "prepare")
+        return "selvage-host prepare --image IN.png [document options]\n"
+               "  Calls the filter's parameters and prepare selectors and prints their results.\n";
+    if (command == "select")
+        return "selvage-host select --image IN.png [--selection S.png] [--script SESSION.txt]\n"
+               "    --out-selection SEL.png\n"
+               "  Runs the selection plug-in and writes the new selection as grayscale.\n";
+    if (command == "workpath")
+        return "selvage-host workpath --image IN.png [--selection S.png] [--alpha A.png]...\n"
+               "    [--source channel|selection] [--choke N] [--tolerance N] --records OUT.bin\n"
+               "    [--svg OUT.svg]\n"
+               "  Runs make-work-path, answering its dialog with the options (choke 0-100,\n"
+               "  tolerance 0-200) and OK. Writes the path records as returned and an SVG of the\n"
+               "  path. The channel source is the image's transparency when it has alpha, else\n"
+               "  the targeted alpha channel.\n";
+    if (command == "about")
+        return "selvage-host about [--plugin filter|select|workpath] [--module FILE]\n"
+               "  Calls the plug-in's about selector.\n";
+    if (command == "plugins")
+        return "selvage-host plugins [--module FILE]\n"
+               "  Lists the module's plug-ins, one per line, tab-separated: resource id, kind,\n"
+               "  name, category, entry point, interface version.\n";
+    return nullptr;
+}
+
+} // namespace
+
+std::string Usage() {
+    std::string text = "selvage-host: runs the Selvage plug-ins on PNG files.\n\n"
+                       "usage: selvage-host COMMAND [options]    (selvage-host COMMAND --help for "
+                       "one command)\n\n";
+    for (const char* command : {"filter", "select", "workpath", "prepare", "about", "plugins"})
+        text += std::string(CommandHelp(command)) + "\n";
+    text +=
+        "Document options (filter, prepare, select, workpath): --mode gray|rgb|cmyk|lab|duotone\n"
+        "  (default: from the image), --tile N (tile size, default 128), --background (the\n"
+        "  image layer has no transparency), --target-alpha N (the targeted alpha channel,\n"
+        "  default 1 when alphas are given, 0 for none), --module FILE (the plug-in; default\n"
+        "  $SELVAGE_MODULE, else beside this program or in the build tree).\n\n"
+        "Exit codes: 0 done, 1 the plug-in returned a non-zero result, 2 bad input.\n";
+    return text;
+}
+
+std::string DescribeResult(int16_t result) {
+    static const std::map<int, const char*> known = {
+        {0, "success"},
+        {1, "an error the plug-in has reported"},
+        {1110, "the session ended without applying"},
+        {host::userCanceledErr, "cancelled"},
+        {host::memFullErr, "out of memory"},
+        {host::paramErr, "parameter error"},
+        {host::filterBadParameters, "bad parameters"},
+        {host::filterBadMode, "image mode not supported"},
+        {host::selectionBadParameters, "bad parameters"},
+        {host::selectionBadMode, "image mode not supported"},
+        {host::errPlugInHostInsufficient, "the host lacks a service the plug-in needs"},
+    };
+    const auto it = known.find(result);
+    std::string text = std::to_string(result);
+    if (it != known.end())
+        return text + " (" + it->second + ")";
+    if (result > 0)
+        return text + " (system error " + text + ", reported by the plug-in)";
+    return text;
+}
+
+int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                   const std::filesystem::path& executable) {
+    if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" ||
+        arguments[0] == "help") {
+        (arguments.empty() ? err : out) << Usage();
+        return arguments.empty() ? kBadInput : kDone;
+    }
+    const std::string& command = arguments[0];
+    if (!Commands().count(command)) {
+        err << "selvage-host: " << command << ": unknown command (see selvage-host --help)\n";
+        return kBadInput;
+    }
+    for (size_t i = 1; i < arguments.size(); ++i)
+        if (arguments[i] == "--help" || arguments[i] == "-h") {
+            out << CommandHelp(command);
+            return kDone;
+        }
+    try {
+        const Options options = Parse(command, arguments);
+        if (command == "filter")
+            return Filter(options, out, err, executable);
+        if (command == "prepare")
+            return Prepare(options, out, err, executable);
+        if (command == "select")
+            return Select(options, out, err, executable);
+        if (command == "workpath")
+            return WorkPathCommand(options, out, err, executable);
+        if (command == "about")
+            return About(options, out, err, executable);
+        return Plugins(options, out, err, executable);
+    } catch (const InputError& error) {
+        err << "selvage-host: " << error.what() << "\n";
+        return kBadInput;
+    }
+}
+
+} // namespace hostapp

@@ -1,0 +1,31 @@
+#pragma once
+// PNG files in and out (through stb_image and stb_image_write).
+//
+// ReadPng accepts 8-bit PNGs of every colour type (gray, gray with alpha, RGB, RGB with alpha,
+// palette); it throws InputError naming the file for a missing or unreadable file, bytes that
+// are not a PNG, a corrupt PNG, and 16-bit PNGs (the host keeps 8 bits per channel and will not
+// drop the low bits silently). EncodePng makes the bytes of an 8-bit PNG with 1 to 4 channels.
+//
+// Plain functions; any thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace hostapp {
+
+struct Image {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t channels = 0;        // 1 gray, 2 gray + alpha, 3 RGB, 4 RGBA
+    std::vector<uint8_t> pixels; // row-major, interleaved
+
+    bool HasAlpha() const { return channels == 2 || channels == 4; }
+    bool IsGray() const { return channels <= 2; }
+};
+
+Image ReadPng(const std::filesystem::path& file);
+Image DecodePng(const std::vector<uint8_t>& bytes, const std::filesystem::path& file);
+std::vector<uint8_t> EncodePng(const Image& image);
+
+} // namespace hostapp
