@@ -6,6 +6,7 @@
 #include "plugin/processor_check.h"
 #include "plugin/session.h"
 #include "plugin/unsupported_mode.h"
+#include "plugin/working_mask.h"
 #include "ui/strings/string_table.h"
 
 namespace {
@@ -44,8 +45,7 @@ bool TSelvageSelection::HostIsInsufficient() {
 int16_t TSelvageSelection::DoExecute() {
     CheckImageMode(SelectionSupportsMode);
     HostServices().SuspendWatchCursor();
-    // The working mask (the output channel, started from the selection or from 255) is
-    // prepared here once the host images exist.
+    PrepareWorkingMask();
     CheckProcessor();
     const THostWindowGuard guard;
     return int16_t(RunSession());
