@@ -34,9 +34,9 @@ const ReadChannelDesc* Readable(const ReadChannelDesc* channel) {
     return channel && channel->port ? channel : nullptr;
 }
 
-// Traces a one-plane image strip by strip (about 200000 pixels each), one band per row, with
-// the progress report running over the rows; Escape raises XCancel.
-TTraceResult TraceImage(IOfflineImage& image, const TTraceSettings& settings) {
+} // namespace
+
+TTraceResult TraceMaskImage(IOfflineImage& image, const TTraceSettings& settings) {
     const XRect bounds = image.Bounds();
     framework::TProgressReport progress(kTraceCaptionIndex, bounds.top, bounds.bottom);
     TWorkPathTrace trace(bounds, settings);
@@ -52,6 +52,8 @@ TTraceResult TraceImage(IOfflineImage& image, const TTraceSettings& settings) {
     return trace.Finish();
 }
 
+namespace {
+
 // Traces `channel` over the document and hands the host the path.
 void BuildPath(PISelectionParams& params, const ReadChannelDesc& channel,
                const TPathPreference& preference) {
@@ -64,7 +66,7 @@ void BuildPath(PISelectionParams& params, const ReadChannelDesc& channel,
         TReadChannelImage image(IImageMode(mode::Grayscale), ports, document);
         const TTraceSettings settings{TraceThreshold(preference.Choke()),
                                       TraceSquaredTolerance(preference.Tolerance())};
-        trace = TraceImage(image, settings);
+        trace = TraceMaskImage(image, settings);
         // The records count a subpath's knots in 16 bits; a longer outline is simplified
         // further rather than written wrong.
         LimitSubpathPoints(trace, kMaxKnotsPerSubpath, settings.squaredTolerance);

@@ -13,9 +13,16 @@
 // it. The handle is disposed whenever the build fails before handing it over.
 
 #include "plugin/plugin.h"
+#include "plugin/work_path_trace.h"
+
+class IOfflineImage;
 
 class TMakeWorkPathSelection final : public TSelection {
 public:
     bool HostIsInsufficient() override;
     int16_t DoExecute() override;
 };
+
+// Traces a one-plane image strip by strip (about 200000 pixels per strip, one lock at a time),
+// with a progress report over its rows (caption 1213); Escape raises XCancel.
+TTraceResult TraceMaskImage(IOfflineImage& image, const TTraceSettings& settings);

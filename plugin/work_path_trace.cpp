@@ -14,6 +14,13 @@ inline int32_t CrossingOffset(int32_t a, int32_t b, int32_t threshold) {
     return (d / 2 + (a - threshold) * kTraceScale) / d;
 }
 
+// Eight bytes from any address.
+inline uint64_t Load8(const uint8_t* at) {
+    uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
 inline int32_t CentreOf(int32_t pixel) {
     return pixel * kTraceScale + kTraceScale / 2;
 }
@@ -89,7 +96,11 @@ void TWorkPathTrace::Band(const uint8_t* upper, const uint8_t* lower, int32_t up
     for (int32_t c = 0; c <= width_; ++c) {
         if (!open) {
             // Skip the stretch where neither row changes: nothing can happen there. Equal
-            // bytes side by side are equally inside, so a byte comparison suffices.
+            // bytes side by side are equally inside, so a byte comparison suffices; eight
+            // steps are compared at once while they fit (the rows hold width + 2 bytes).
+            while (c + 8 <= width_ + 1 && Load8(upper + c) == Load8(upper + c + 1) &&
+                   Load8(lower + c) == Load8(lower + c + 1))
+                c += 8;
             while (c <= width_ && upper[c] == upper[c + 1] && lower[c] == lower[c + 1])
                 ++c;
             if (c > width_)
