@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Builds the native plug-in and host and runs the plug-in on the bundled sample image.
+# Builds the native plug-in and our host, and runs the plug-ins on the bundled sample image:
+# lists them, calls about and prepare, runs the filter, and traces the sample's selection into
+# a work path (written as path records and as an SVG drawing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset dev >/dev/null
-cmake --build build/dev -j "${SELVAGE_JOBS:-2}" --target selvage_module selvage-host >/dev/null
+cmake --build build/dev -j "${SELVAGE_JOBS:-2}" --target selvage_module selvage_host >/dev/null
 host=build/dev/host/selvage-host
-plugin=build/dev/plugin/libselvage.so
-mkdir -p out/demo
-echo "== the plug-ins in $plugin"
-"$host" plugins --plugin "$plugin"
-echo "== filter on samples/chelsea.png"
-"$host" filter --plugin "$plugin" --image samples/chelsea.png --out out/demo/chelsea-filtered.png \
-  --mask-out out/demo/chelsea-mask.png || echo "(the filter returned a non-zero result)"
+out=out/demo
+mkdir -p "$out"
+
+run() {
+  echo "\$ selvage-host $*"
+  "$host" "$@" || echo "(exit code $?)"
+  echo
+}
+
+run plugins
+run about --plugin select
+run prepare --image samples/chelsea.png
+run filter --image samples/chelsea.png --out "$out/chelsea-layer.png" --mask-out "$out/chelsea-mask.png"
+run workpath --image samples/chelsea.png --selection samples/chelsea-selection.png \
+  --choke 50 --tolerance 30 --records "$out/chelsea-path.bin" --svg "$out/chelsea-path.svg"
+echo "Output is in $out/"
