@@ -13,6 +13,51 @@ inline uint8_t ToBit(uint8_t value) {
     return value < 128 ? 1 : 0;
 }
 
+// Strided byte copies with the common steps known at compile time, so the loops unroll.
+template <int64_t Step> void Scatter(uint8_t* out, const uint8_t* in, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        out[i * Step] = in[i];
+}
+
+template <int64_t Step> void Gather(uint8_t* out, const uint8_t* in, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = in[i * Step];
+}
+
+void Scatter(uint8_t* out, int64_t step, const uint8_t* in, int32_t count) {
+    switch (step) {
+    case 2:
+        Scatter<2>(out, in, count);
+        return;
+    case 3:
+        Scatter<3>(out, in, count);
+        return;
+    case 4:
+        Scatter<4>(out, in, count);
+        return;
+    default:
+        for (int32_t i = 0; i < count; ++i, out += step)
+            *out = in[i];
+    }
+}
+
+void Gather(uint8_t* out, const uint8_t* in, int64_t step, int32_t count) {
+    switch (step) {
+    case 2:
+        Gather<2>(out, in, count);
+        return;
+    case 3:
+        Gather<3>(out, in, count);
+        return;
+    case 4:
+        Gather<4>(out, in, count);
+        return;
+    default:
+        for (int32_t i = 0; i < count; ++i, in += step)
+            out[i] = *in;
+    }
+}
+
 inline int64_t BitAt(const MemoryLayout& layout, int64_t row, int64_t column) {
     return layout.bitOffset + row * layout.rowBits + column * layout.colBits;
 }
@@ -56,8 +101,7 @@ void PutRow(const MemoryLayout& layout, int64_t row, int64_t column, const uint8
         if (!bitSamples && step == 1) {
             std::memcpy(out, samples, size_t(count));
         } else if (!bitSamples) {
-            for (int32_t i = 0; i < count; ++i, out += step)
-                *out = samples[i];
+            Scatter(out, step, samples, count);
         } else {
             for (int32_t i = 0; i < count; ++i, out += step)
                 *out = ToByte(samples[i]);
@@ -81,8 +125,7 @@ void GetRow(const MemoryLayout& layout, int64_t row, int64_t column, uint8_t* sa
         if (!bitSamples && step == 1) {
             std::memcpy(samples, in, size_t(count));
         } else if (!bitSamples) {
-            for (int32_t i = 0; i < count; ++i, in += step)
-                samples[i] = *in;
+            Gather(samples, in, step, count);
         } else {
             for (int32_t i = 0; i < count; ++i, in += step)
                 samples[i] = ToBit(*in);

@@ -1,0 +1,263 @@
+// PNG files, documents made from them, plug-in modules, and whole selvage-host commands run
+// in-process against the native plug-in module.
+
+#include "host/command_line.h"
+#include "host/file_io.h"
+#include "host/plugin_module.h"
+#include "host/png_document.h"
+#include "host/png_io.h"
+#include "host/work_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kModule = fs::path(SELVAGE_MODULE_DIR) / "libselvage.so";
+
+hostapp::Image MakeImage(int32_t width, int32_t height, int32_t channels,
+                         uint8_t (*value)(int32_t v, int32_t h, int32_t c)) {
+    hostapp::Image image{width, height, channels, {}};
+    for (int32_t v = 0; v < height; ++v)
+        for (int32_t h = 0; h < width; ++h)
+            for (int32_t c = 0; c < channels; ++c)
+                image.pixels.push_back(value(v, h, c));
+    return image;
+}
+
+void Write(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A 40 x 30 RGBA image whose alpha is a 20 x 14 opaque rectangle.
+uint8_t Photo(int32_t v, int32_t h, int32_t c) {
+    if (c == 3)
+        return v >= 8 && v < 22 && h >= 10 && h < 30 ? 255 : 0;
+    return uint8_t(h * 6 + v * 3 + c * 40);
+}
+uint8_t Gray(int32_t v, int32_t h, int32_t) {
+    return uint8_t(v * 8 + h);
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("selvage-host-test-" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "config");
+        // The plug-in keeps its preferences under the configuration folder: keep them here.
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        Write(dir / "photo.png", hostapp::EncodePng(MakeImage(40, 30, 4, Photo)));
+        Write(dir / "gray.png", hostapp::EncodePng(MakeImage(40, 30, 1, Gray)));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int Run(std::vector<std::string> arguments) {
+        std::ostringstream o, e;
+        const int code = hostapp::RunCommandLine(arguments, o, e, "/nowhere/selvage-host");
+        out = o.str();
+        err = e.str();
+        return code;
+    }
+    std::string In(const std::string& name) const { return (dir / name).string(); }
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.is_regular_file())
+                names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path dir;
+    std::string out, err;
+};
+
+TEST(Png, EveryChannelCountSurvivesARoundTrip) {
+    for (int32_t channels : {1, 2, 3, 4}) {
+        const hostapp::Image image = MakeImage(7, 5, channels, Photo);
+        const hostapp::Image back = hostapp::DecodePng(hostapp::EncodePng(image), "x.png");
+        EXPECT_EQ(back.channels, channels);
+        EXPECT_EQ(back.pixels, image.pixels);
+    }
+}
+
+TEST_F(Cli, DocumentsComeFromThePngsAndGoBackUnchanged) {
+    Write(dir / "mask.png", hostapp::EncodePng(MakeImage(40, 30, 1, Gray)));
+    hostapp::DocumentFiles files;
+    files.image = dir / "photo.png";
+    files.below = dir / "gray.png";
+    files.mask = dir / "mask.png";
+    files.alphas = {dir / "gray.png", dir / "mask.png"};
+    files.targetAlpha = 2;
+    files.tileSize = {7, 9};
+    hostapp::Document doc = hostapp::LoadDocument(files);
+    EXPECT_EQ(doc.Mode(), host::modeRGBColor);
+    ASSERT_EQ(doc.Layers().size(), 2u);
+    EXPECT_EQ(doc.TargetLayerIndex(), 1);
+    EXPECT_FALSE(doc.Layers()[0]->transparency); // the gray below has no alpha
+    EXPECT_EQ(doc.Layers()[0]->composite[1]->At(3, 4), Gray(3, 4, 0));
+    EXPECT_EQ(doc.TargetLayer()->mask->At(2, 5), Gray(2, 5, 0));
+    EXPECT_FALSE(doc.Alphas()[0]->target);
+    EXPECT_TRUE(doc.Alphas()[1]->target);
+    EXPECT_EQ(hostapp::LayerImage(doc, *doc.TargetLayer()).pixels,
+              MakeImage(40, 30, 4, Photo).pixels);
+
+    // CMYK and Lab documents take converted colours and give RGB back (8-bit Lab is coarse in
+    // the darks).
+    files = hostapp::DocumentFiles{};
+    files.image = dir / "photo.png";
+    const std::vector<uint8_t> original = MakeImage(40, 30, 4, Photo).pixels;
+    for (const auto& [mode, tolerance] :
+         {std::pair{host::modeCMYKColor, 1}, {host::modeLabColor, 5}}) {
+        files.mode = mode;
+        hostapp::Document converted = hostapp::LoadDocument(files);
+        EXPECT_EQ(converted.TargetLayer()->composite.size(), mode == host::modeCMYKColor ? 4u : 3u);
+        const hostapp::Image back = hostapp::LayerImage(converted, *converted.TargetLayer());
+        for (size_t i = 0; i < back.pixels.size(); ++i)
+            ASSERT_NEAR(back.pixels[i], original[i], tolerance) << mode << " at " << i;
+    }
+}
+
+TEST_F(Cli, BadInputIsOneLineNamingTheProblemWithExitCode2AndNoOutput) {
+    Write(dir / "text.png", {'h', 'e', 'l', 'l', 'o', '\n', 0, 0, 0, 0});
+    std::vector<uint8_t> png = hostapp::EncodePng(MakeImage(40, 30, 1, Gray));
+    png.resize(png.size() - 20);
+    Write(dir / "cut.png", png);
+    // A PNG header announcing 16 bits per channel.
+    Write(dir / "deep.png",
+          {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+           0,    0,   40,  0,   0,    0,    30,   16,   0, 0, 0, 0,  0,   0,   0,   0});
+    Write(dir / "small.png", hostapp::EncodePng(MakeImage(20, 30, 1, Gray)));
+    const std::set<std::string> before = Files();
+    const std::string m = kModule.string();
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string expected; // part of the one line
+    };
+    const std::vector<Case> cases = {
+        {{"filter", "--image", In("none.png"), "--out", In("o.png"), "--module", m},
+         "none.png: no such file"},
+        {{"filter", "--image", In("text.png"), "--out", In("o.png"), "--module", m},
+         "text.png: not a PNG file"},
+        {{"filter", "--image", In("cut.png"), "--out", In("o.png"), "--module", m},
+         "cut.png: corrupt PNG"},
+        {{"filter", "--image", In("deep.png"), "--out", In("o.png"), "--module", m},
+         "deep.png: 16 bits"},
+        {{"filter", "--image", In("photo.png"), "--mask", In("small.png"), "--out", In("o.png"),
+          "--module", m},
+         "small.png: is 20x30 but the image is 40x30"},
+        {{"select", "--image", In("photo.png"), "--selection", In("photo.png"), "--out-selection",
+          In("o.png"), "--module", m},
+         "photo.png: must be a grayscale PNG without alpha"},
+        {{"filter", "--image", In("photo.png"), "--out", In("o.png"), "--frobnicate"},
+         "--frobnicate: unknown option"},
+        {{"filter", "--image", In("photo.png")}, "--out: is required"},
+        {{"filter", "--image", In("photo.png"), "--out", In("missing/o.png")},
+         "its folder does not exist"},
+        {{"workpath", "--image", In("photo.png"), "--records", In("r.bin"), "--choke", "101"},
+         "--choke: must be a whole number from 0 to 100"},
+        {{"workpath", "--image", In("photo.png"), "--records", In("r.bin"), "--source", "moon"},
+         "--source: must be channel or selection"},
+        {{"filter", "--image", In("photo.png"), "--out", In("o.png"), "--script", In("none.txt"),
+          "--module", m},
+         "none.txt: no such file"},
+        {{"plugins", "--module", In("none.so")}, "none.so: no such plug-in module"},
+        {{"plugins", "--module", In("photo.png")}, "photo.png: cannot be loaded"},
+        {{"paint"}, "paint: unknown command"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.arguments), 2) << c.expected;
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+        EXPECT_EQ(err.rfind("selvage-host: ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(Cli, PluginsListsTheModulesPropertyLists) {
+    ASSERT_EQ(Run({"plugins", "--module", kModule.string()}), 0) << err;
+    EXPECT_EQ(
+        out,
+        "16000\tfilter\tSelvage 4...\tQuillhaven\tSELVAGEFILTER\t4.0\n"
+        "16001\tselection\tSelvage 4 Select...\tQuillhaven\tSELVAGESELECTION\t1.0\n"
+        "16002\tselection\tSelvage 4: Make Work Path...\tQuillhaven\tMAKEWORKPATHSELECTION\t1.0\n");
+    hostapp::PluginModule module(kModule);
+    for (const hostapp::PluginDescription& plugin : module.Plugins())
+        EXPECT_NE(plugin.entry, nullptr) << plugin.entryName;
+}
+
+TEST_F(Cli, WorkpathAnswersTheDialogAndWritesTheRecordsAndAnSvg) {
+    const std::string m = kModule.string();
+    ASSERT_EQ(Run({"workpath", "--image", In("photo.png"), "--records", In("loose.bin"), "--svg",
+                   In("loose.svg"), "--source", "channel", "--choke", "0", "--module", m}),
+              0)
+        << err;
+    ASSERT_EQ(Run({"workpath", "--image", In("photo.png"), "--records", In("tight.bin"), "--choke",
+                   "100", "--module", m}),
+              0)
+        << err;
+    const std::vector<uint8_t> loose = hostapp::ReadFileBytes(dir / "loose.bin");
+    const std::vector<uint8_t> tight = hostapp::ReadFileBytes(dir / "tight.bin");
+    EXPECT_NE(loose, tight); // the choke typed into the dialog reached the trace
+    const hostapp::WorkPath path = hostapp::ReadWorkPath(loose, 40, 30);
+    ASSERT_EQ(path.subpaths.size(), 1u);
+    for (const hostapp::PathKnot& knot : path.subpaths[0].knots) {
+        EXPECT_GE(knot.v, 7.0);
+        EXPECT_LE(knot.v, 23.0);
+        EXPECT_GE(knot.h, 9.0);
+        EXPECT_LE(knot.h, 31.0);
+    }
+    const std::vector<uint8_t> svg = hostapp::ReadFileBytes(dir / "loose.svg");
+    EXPECT_EQ(std::string(svg.begin(), svg.begin() + 4), "<svg");
+}
+
+TEST_F(Cli, APlugInRefusalIsExitCode1WithItsResultAndNoOutput) {
+    const std::set<std::string> before = Files();
+    // The selection plug-in does not work on duotone documents.
+    EXPECT_EQ(Run({"select", "--image", In("gray.png"), "--mode", "duotone", "--out-selection",
+                   In("s.png"), "--module", kModule.string()}),
+              1);
+    EXPECT_NE(err.find("returned 1 (an error the plug-in has reported)"), std::string::npos) << err;
+    EXPECT_EQ(Files(), before);
+}
+
+TEST(WorkPathRecords, KnotsAreFractionsOfTheDocumentAndMalformedRecordsAreRefused) {
+    // Fill rule; a closed subpath of two knots at (0.5, 0.25) and (1, 1) of a 100 x 200 image.
+    std::vector<uint8_t> records(26 * 4, 0);
+    records[1] = 6;
+    records[26 + 3] = 2;
+    auto knot = [&](size_t at, uint32_t v, uint32_t h) {
+        records[at + 1] = 2;
+        for (int point = 0; point < 3; ++point)
+            for (int i = 0; i < 4; ++i) {
+                records[at + 2 + point * 8 + i] = uint8_t(v >> (24 - 8 * i));
+                records[at + 6 + point * 8 + i] = uint8_t(h >> (24 - 8 * i));
+            }
+    };
+    knot(52, 1u << 23, 1u << 22);
+    knot(78, 1u << 24, 1u << 24);
+    const hostapp::WorkPath path = hostapp::ReadWorkPath(records, 200, 100);
+    ASSERT_EQ(path.subpaths.size(), 1u);
+    EXPECT_DOUBLE_EQ(path.subpaths[0].knots[0].v, 50.0);
+    EXPECT_DOUBLE_EQ(path.subpaths[0].knots[0].h, 50.0);
+    EXPECT_NE(hostapp::WorkPathSvg(path, 200, 100).find("d=\"M50,50 L200,100 L50,50 Z\""),
+              std::string::npos);
+
+    records.resize(26 * 3); // the second knot is missing
+    EXPECT_THROW(hostapp::ReadWorkPath(records, 200, 100), std::runtime_error);
+    records[1] = 9; // an unknown selector
+    EXPECT_THROW(hostapp::ReadWorkPath(records, 200, 100), std::runtime_error);
+}
+
+} // namespace
