@@ -1,0 +1,27 @@
+#include "keepdrop/keep_drop_imp.h"
+
+#include <stdexcept>
+
+TKeepDropImp::TKeepDropImp(const TKeepDropSetup& setup) : setup_(setup) {
+    if (setup.channels < 1 || setup.channels > 4)
+        throw std::invalid_argument("the keep/drop engine works on 1 to 4 colour channels");
+    if (setup.low < 0 || setup.low > setup.high || setup.high > 255)
+        throw std::invalid_argument("threshold/transition band outside 0..255");
+    if (setup.colourTileSize.v < 1 || setup.colourTileSize.h < 1)
+        throw std::invalid_argument("colour tile size must be positive");
+}
+
+void TKeepDropImp::BeginArea(const VRect&) {}
+
+void TKeepDropImp::EndArea() {}
+
+void TKeepDropImp::ProcessPixel(uint8_t* out, const uint8_t* old, const uint8_t* colour,
+                                VPoint at) {
+    TKeepDropRow row;
+    row.out = out;
+    row.old = old;
+    row.colour = colour;
+    row.width = 1;
+    row.position = at;
+    Process(row);
+}
