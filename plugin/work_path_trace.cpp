@@ -48,7 +48,9 @@ void TWorkPathTrace::AddRow(const uint8_t* pixels, ptrdiff_t pixelStep) {
     if (nextRow_ >= bounds_.bottom)
         throw std::logic_error("TWorkPathTrace: more rows than the bounds hold");
     uint8_t* row = current_.data() + 1;
-    if (pixelStep == 1) {
+    if (width_ == 0) {
+        // Nothing to copy (and no pixels need exist).
+    } else if (pixelStep == 1) {
         std::memcpy(row, pixels, size_t(width_));
     } else {
         for (int32_t c = 0; c < width_; ++c)
@@ -405,6 +407,8 @@ void SimplifyClosed(const VPoint* points, size_t count, double squaredTolerance,
 } // namespace
 
 size_t LimitSubpathPoints(TTraceResult& result, size_t maxPoints, double squaredTolerance) {
+    // Fewer than 3 could never be reached by a closed outline that is kept.
+    maxPoints = std::max<size_t>(maxPoints, 3);
     bool over = false;
     for (const TTraceSubpath& subpath : result.subpaths)
         over = over || subpath.count > maxPoints;
