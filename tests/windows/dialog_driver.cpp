@@ -1,6 +1,7 @@
 // Stands in for a user in front of the Windows tier: watches every dialog box that appears on
 // the desktop, writes its caption and texts to a log, and presses its OK (or Yes) button, as a
-// user who reads the message and clicks would.
+// user who reads the message and clicks would. Dialogs with edits or sliders are logged but
+// left to the script of the host that opened them.
 //
 // Usage: dialog_driver.exe LOG_FILE STOP_FILE
 // It runs until STOP_FILE exists (or for at most ten minutes).
@@ -17,6 +18,7 @@ namespace {
 struct Found {
     std::vector<std::wstring> texts;
     HWND ok = nullptr;
+    bool hasInputs = false; // edits, sliders: a dialog the host's own script fills in
 };
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
@@ -27,6 +29,8 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
     GetWindowTextW(child, text, 1024);
     if (lstrcmpiW(className, L"Static") == 0 && text[0])
         found.texts.push_back(text);
+    if (lstrcmpiW(className, L"Edit") == 0 || lstrcmpiW(className, L"msctls_trackbar32") == 0)
+        found.hasInputs = true;
     if (lstrcmpiW(className, L"Button") == 0) {
         const int id = GetDlgCtrlID(child);
         if (id == IDOK || id == IDYES || (!found.ok && id == IDCANCEL))
@@ -63,8 +67,10 @@ BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param) {
     std::fprintf(state.log, "dialog \"%s\":", Utf8(caption).c_str());
     for (const auto& text : found.texts)
         std::fprintf(state.log, " \"%s\"", Utf8(text).c_str());
-    std::fprintf(state.log, "\n");
+    std::fprintf(state.log, found.hasInputs ? " (left to its script)\n" : "\n");
     std::fflush(state.log);
+    if (found.hasInputs)
+        return TRUE;
     if (found.ok)
         PostMessageW(found.ok, BM_CLICK, 0, 0);
     else

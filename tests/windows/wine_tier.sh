@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The Windows tier: our Windows host (selvage-host.exe) loads the 64-bit plug-in
+# (Selvage64.8bf) under Wine with a virtual X display, finds the plug-ins through their PiPL
+# resources as a host does, and runs about, prepare and make-work-path. A stand-in user
+# (dialog_driver.exe) reads every dialog that appears and presses OK; the checks read its log.
+# The work path must equal, byte for byte, what the native build returns for the same input.
+#
+# Needs the win64 and dev builds. Skips (exit 0, with a line saying why) when Wine or Xvfb is
+# missing; fails on any wrong answer.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+
+wine=/usr/lib/wine/wine64
+win=build/win64
+exe=$win/host/selvage-host.exe
+dll=$win/win/Selvage64.8bf
+driver=$win/win/dialog_driver.exe
+native=build/dev/host/selvage-host
+
+for tool in "$wine" "$(command -v xvfb-run || true)"; do
+  if [ -z "$tool" ] || [ ! -x "$tool" ]; then
+    echo "SKIP windows tier: Wine64 or xvfb-run is not installed"
+    exit 0
+  fi
+done
+for file in "$exe" "$dll" "$driver" "$native"; do
+  if [ ! -f "$file" ]; then
+    echo "windows tier: $file has not been built" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export WINEPREFIX=$root/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+
+winpath() { echo "Z:${1//\//\\}"; }
+
+cat >"$work/session.sh" <<SESSION
+set -u
+"$wine" "$root/$driver" '$(winpath "$work/dialogs.log")' '$(winpath "$work/stop")' &
+driver=\$!
+run() {
+  local name=\$1; shift
+  timeout 120 "$wine" "$root/$exe" "\$@" >"$work/\$name.out" 2>&1
+  echo \$? >"$work/\$name.rc"
+}
+run plugins plugins --module '$(winpath "$root/$dll")'
+run about about --plugin select --module '$(winpath "$root/$dll")'
+run prepare prepare --image '$(winpath "$root/samples/chelsea.png")' --module '$(winpath "$root/$dll")'
+run refused prepare --background --image '$(winpath "$root/samples/chelsea.png")' --module '$(winpath "$root/$dll")'
+run workpath workpath --image '$(winpath "$root/samples/chelsea.png")' --selection '$(winpath "$root/samples/chelsea-selection.png")' --choke 50 --tolerance 30 --records '$(winpath "$work/path.bin")' --module '$(winpath "$root/$dll")'
+touch "$work/stop"
+wait \$driver
+SESSION
+
+xvfb-run -a bash "$work/session.sh" >"$work/xvfb.log" 2>&1
+
+failures=0
+check() {
+  local what=$1; shift
+  if "$@"; then
+    echo "  ok   $what"
+  else
+    echo "  FAIL $what"
+    failures=$((failures + 1))
+  fi
+}
+rc() { cat "$work/$1.rc" 2>/dev/null; }
+has() { grep -q -F -- "$2" "$work/$1"; }
+
+echo "windows tier: selvage-host.exe with Selvage64.8bf under wine64"
+check "the module's PiPLs list the three plug-ins" \
+  test "$(grep -c -E '^1600[012]' "$work/plugins.out")" = 3
+check "the filter is found through PiPL 16000 by its 64-bit entry point" \
+  has plugins.out "$(printf '16000\tfilter\tSelvage 4...\tQuillhaven\tSELVAGEFILTER')"
+check "about returns and shows the about box" test "$(rc about)" = 0
+check "the about box was read and answered" has dialogs.log "Selvage 4.0.1"
+check "prepare succeeds on an RGB layer with transparency" test "$(rc prepare)" = 0
+check "prepare without an output channel is refused (exit 1)" test "$(rc refused)" = 1
+check "its message 1011 was shown and answered" has dialogs.log "The mask cannot be stored in a colour channel"
+check "make-work-path succeeds" test "$(rc workpath)" = 0
+"$native" workpath --image samples/chelsea.png --selection samples/chelsea-selection.png \
+  --choke 50 --tolerance 30 --records "$work/native-path.bin" >/dev/null 2>&1
+check "its path records equal the native build's byte for byte" cmp -s "$work/path.bin" "$work/native-path.bin"
+
+if [ $failures -ne 0 ]; then
+  echo "windows tier: $failures check(s) failed; outputs:"
+  for f in "$work"/*.out "$work/dialogs.log"; do echo "--- $f"; cat "$f"; done
+  exit 1
+fi
+echo "windows tier: all checks passed"
