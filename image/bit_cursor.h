@@ -105,11 +105,6 @@ template <class Word> struct TBitRowT {
     void Put(int32_t x, bool value) const requires(!std::is_const_v<Word>) {
         value ? Set(x) : Clear(x);
     }
-    // A cursor at pixel x.
-    TBitCursor CursorAt(int32_t x) const requires(!std::is_const_v<Word>) {
-        const int32_t b = firstBit + x;
-        return TBitCursor{words + (b >> 5), b & 31, 0};
-    }
 };
 
 using TBitRow = TBitRowT<uint32_t>;
