@@ -27,6 +27,11 @@ std::atomic<bool> trackAllocations{false};
 std::atomic<size_t> largestAllocation{0};
 } // namespace
 
+// The replacements pair malloc with free; when they are inlined, GCC wrongly sees a new
+// expression freed with free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(size_t size) {
     if (trackAllocations && size > largestAllocation)
         largestAllocation = size;
