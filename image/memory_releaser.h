@@ -25,6 +25,9 @@ public:
     // that costs nothing to give up; with force true also what the user would miss (history).
     virtual uint32_t Release(bool force) = 0;
 
+    // The number of releasers alive.
+    static size_t Count();
+
 private:
     friend uint32_t ReleaseMemory(uint32_t bytes);
     TMemoryReleaser* next_ = nullptr;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,32 @@ TEST_F(MemoryReleaserTest, UnlinkingMovesTheCursorOn) {
     } // b goes while the cursor points at it
     EXPECT_EQ(ReleaseMemory(1), 1u);
     EXPECT_EQ(calls, (Calls{"a:p"}));
+}
+
+// Frees its victim (the next releaser in the list) when asked, as a history dropping an entry
+// that is itself a releaser would.
+class TDestroyingReleaser : public TMemoryReleaser {
+public:
+    uint32_t Release(bool) override {
+        calls.push_back("destroyer");
+        victim.reset();
+        return 0;
+    }
+    std::unique_ptr<TMemoryReleaser> victim;
+};
+
+TEST_F(MemoryReleaserTest, AReleaserMayDestroyTheNextOneWhileReleasing) {
+    TScriptedReleaser last("last", {}, {7});
+    auto victim = std::make_unique<TScriptedReleaser>("victim", std::deque<uint32_t>{},
+                                                      std::deque<uint32_t>{});
+    TDestroyingReleaser destroyer; // the list: destroyer, victim, last
+    destroyer.victim = std::move(victim);
+    ASSERT_EQ(TMemoryReleaser::Count(), 3u);
+    EXPECT_EQ(ReleaseMemory(7), 7u);
+    EXPECT_EQ(TMemoryReleaser::Count(), 2u);
+    // The polite cycle was counted with three releasers; the forced pass starts after the
+    // destroyer.
+    EXPECT_EQ(calls, (Calls{"destroyer", "last:p", "destroyer", "last:f"}));
 }
 
 TEST_F(MemoryReleaserTest, AllocateWithReleaseRetriesWhileEnoughIsFreed) {
