@@ -165,3 +165,32 @@ TEST(TBitmapReadLock, UniformPiecesReadAsTheirValue) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ForEachTile, RegionWalksVisitTheRegionInsideTheBounds) {
+    ITiledBitmap bitmap(VRect{0, 0, 100, 100}, VPoint{32, 32}, false);
+    VRegion region(VRect{10, 10, 20, 40}); // across two tiles
+    region.Union(VRect{90, 90, 130, 130}); // partly outside the bounds
+    ForEachTileWrite(bitmap, region, [&](TBitmapWriteLock& lock) {
+        for (TBitRow row : lock.Rows())
+            for (int32_t x = 0; x < row.width; ++x)
+                if (region.Contains({row.position.v, row.position.h + x}))
+                    row.Set(x);
+    });
+    int64_t set = 0;
+    int pieces = 0;
+    ForEachTileRead(bitmap, VRect{0, 0, 100, 100}, [&](const TBitmapReadLock& lock) {
+        ++pieces;
+        for (TConstBitRow row : lock.Rows())
+            for (int32_t x = 0; x < row.width; ++x)
+                set += row.Get(x);
+    });
+    EXPECT_EQ(pieces, 16);
+    EXPECT_EQ(set, 10 * 30 + 10 * 10);
+    // Six tiles were written; the 4 x 4 corner tile came out all set and was freed.
+    EXPECT_EQ(bitmap.AllocatedTileCount(), 5u);
+    EXPECT_TRUE(bitmap.FillBit({99, 99}));
+}
+
+} // namespace
