@@ -127,7 +127,7 @@ int Integer(const Options& options, const std::string& name, int low, int high, 
 // An output's folder must exist before the plug-in runs, so a long session is not lost to a
 // typing mistake.
 std::filesystem::path Output(const Options& options, const std::string& name) {
-    const std::filesystem::path file = Required(options, name);
+    const std::filesystem::path file = PathFromText(Required(options, name));
     const std::filesystem::path folder = file.parent_path();
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder, error))
@@ -146,16 +146,16 @@ std::optional<std::filesystem::path> OptionalOutput(const Options& options,
 
 DocumentFiles Files(const Options& options) {
     DocumentFiles files;
-    files.image = Required(options, "--image");
+    files.image = PathFromText(Required(options, "--image"));
     if (auto v = One(options, "--below"))
-        files.below = *v;
+        files.below = PathFromText(*v);
     if (auto v = One(options, "--mask"))
-        files.mask = *v;
+        files.mask = PathFromText(*v);
     if (auto v = One(options, "--selection"))
-        files.selection = *v;
+        files.selection = PathFromText(*v);
     if (const auto it = options.find("--alpha"); it != options.end())
         for (const std::string& alpha : it->second)
-            files.alphas.push_back(alpha);
+            files.alphas.push_back(PathFromText(alpha));
     files.background = options.count("--background") != 0;
     files.targetAlpha = Integer(options, "--target-alpha", 0, int(files.alphas.size()),
                                 files.alphas.empty() ? 0 : 1);
@@ -178,7 +178,7 @@ DocumentFiles Files(const Options& options) {
 
 std::filesystem::path ModulePath(const Options& options, const std::filesystem::path& executable) {
     if (auto module = One(options, "--module"))
-        return *module;
+        return PathFromText(*module);
     return DefaultModulePath(executable);
 }
 

@@ -9,7 +9,6 @@
 
 #include <commctrl.h>
 
-#include <atomic>
 #include <set>
 #include <vector>
 #endif
@@ -46,61 +45,62 @@ ScopedEnvironment::~ScopedEnvironment() {
 
 #if defined(_WIN32)
 
+// A hook on the host thread sees every window the plug-in activates there; the dialog the
+// script is for is answered the moment it becomes active, before any user (or anything that
+// stands in for one) can touch it.
 struct DialogAnswerer::Watcher {
     std::vector<platform::DialogAction> actions;
-    std::atomic<bool> stop{false};
     std::set<HWND> answered;
-    HANDLE thread = nullptr;
+    HHOOK hook = nullptr;
 
-    static BOOL CALLBACK Visit(HWND window, LPARAM param) {
-        auto& self = *reinterpret_cast<Watcher*>(param);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
+    static Watcher*& Current() {
+        static Watcher* current = nullptr;
+        return current;
+    }
+
+    bool IsTheDialog(HWND window) const {
         wchar_t name[16] = {};
         GetClassNameW(window, name, 16);
-        if (process != GetCurrentProcessId() || lstrcmpW(name, L"#32770") != 0 ||
-            !IsWindowVisible(window) || self.answered.count(window))
-            return TRUE;
-        for (const platform::DialogAction& action : self.actions)
+        if (lstrcmpW(name, L"#32770") != 0 || answered.count(window))
+            return false;
+        for (const platform::DialogAction& action : actions)
             if (action.kind != platform::DialogAction::Kind::End && !GetDlgItem(window, action.id))
-                return TRUE; // not the dialog the script is for
-        self.answered.insert(window);
+                return false;
+        return true;
+    }
+
+    void Answer(HWND window) {
+        answered.insert(window);
         int button = IDOK;
-        for (const platform::DialogAction& action : self.actions) {
+        for (const platform::DialogAction& action : actions) {
             HWND control = GetDlgItem(window, action.id);
-            switch (action.kind) {
-            case platform::DialogAction::Kind::Click:
-                SendMessageW(control, BM_CLICK, 0, 0);
-                break;
-            case platform::DialogAction::Kind::Type: {
-                std::wstring text(action.text.begin(), action.text.end());
-                SetWindowTextW(control, text.c_str());
-                break;
-            }
-            case platform::DialogAction::Kind::Slide:
-                SendMessageW(control, TBM_SETPOS, TRUE, action.position);
-                SendMessageW(window, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, action.position),
-                             LPARAM(control));
-                break;
-            case platform::DialogAction::Kind::End:
+            if (action.kind == platform::DialogAction::Kind::End) {
                 button = action.id;
                 break;
             }
-            if (action.kind == platform::DialogAction::Kind::End)
-                break;
+            if (action.kind == platform::DialogAction::Kind::Click) {
+                SendMessageW(control, BM_CLICK, 0, 0);
+            } else if (action.kind == platform::DialogAction::Kind::Type) {
+                const std::wstring text(action.text.begin(), action.text.end());
+                SetWindowTextW(control, text.c_str());
+            } else {
+                SendMessageW(control, TBM_SETPOS, TRUE, action.position);
+                SendMessageW(window, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, action.position),
+                             LPARAM(control));
+            }
         }
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                      LPARAM(GetDlgItem(window, button)));
-        return TRUE;
     }
 
-    static DWORD WINAPI Run(LPVOID param) {
-        auto& self = *static_cast<Watcher*>(param);
-        while (!self.stop) {
-            EnumWindows(Visit, LPARAM(&self));
-            Sleep(50);
+    static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+        Watcher* self = Current();
+        if (code == HCBT_ACTIVATE && self) {
+            HWND window = reinterpret_cast<HWND>(wparam);
+            if (self->IsTheDialog(window))
+                self->Answer(window);
         }
-        return 0;
+        return CallNextHookEx(nullptr, code, wparam, lparam);
     }
 };
 
@@ -109,15 +109,14 @@ DialogAnswerer::DialogAnswerer(int dialogId, const std::string& script) {
     auto actions = platform::FindDialogScript(text, dialogId);
     watcher_ = std::make_unique<Watcher>();
     watcher_->actions = actions ? *actions : std::vector<platform::DialogAction>{};
-    watcher_->thread = CreateThread(nullptr, 0, Watcher::Run, watcher_.get(), 0, nullptr);
+    Watcher::Current() = watcher_.get();
+    watcher_->hook = SetWindowsHookExW(WH_CBT, Watcher::Hook, nullptr, GetCurrentThreadId());
 }
 
 DialogAnswerer::~DialogAnswerer() {
-    watcher_->stop = true;
-    if (watcher_->thread) {
-        WaitForSingleObject(watcher_->thread, INFINITE);
-        CloseHandle(watcher_->thread);
-    }
+    if (watcher_->hook)
+        UnhookWindowsHookEx(watcher_->hook);
+    Watcher::Current() = nullptr;
 }
 
 #else

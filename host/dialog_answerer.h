@@ -3,11 +3,13 @@
 // platform/headless/dialog_script.h) while it lives.
 //
 // Natively the plug-in's batch platform reads the script from SELVAGE_DIALOGS itself, so this
-// only sets that variable for its lifetime. On Windows the plug-in shows real dialogs; a watcher
-// thread finds each dialog box of this process that has every control the script names, and
-// acts on it like a user: clicks, types, moves sliders, then presses OK or Cancel.
+// only sets that variable for its lifetime. On Windows the plug-in shows real dialogs; a window
+// hook on the host thread catches each dialog box that becomes active there and has every
+// control the script names, and acts on it like a user: clicks, types, moves sliders, then
+// presses OK or Cancel.
 //
-// Construct on the host thread before calling the plug-in; destroy after the call returns.
+// Construct on the thread that calls the plug-in, before the call; destroy after it returns.
+// One at a time.
 
 #include <memory>
 #include <string>

@@ -14,6 +14,11 @@ public:
         : std::runtime_error(subject.empty() ? problem : subject + ": " + problem) {}
 };
 
+// A path from UTF-8 text (command-line arguments arrive as UTF-8 on every system).
+inline std::filesystem::path PathFromText(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 // A path as UTF-8 text for messages.
 inline std::string PathText(const std::filesystem::path& file) {
     const std::u8string text = file.u8string();

@@ -131,7 +131,9 @@ PluginModule::PluginModule(const std::filesystem::path& file) : file_(file) {
             reinterpret_cast<void*>(GetProcAddress(module, name.c_str())));
     };
 #else
-    void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped after dlclose (RTLD_NODELETE), as hosts keep plug-ins resident: what the
+    // plug-in keeps in static storage stays valid, and loading it again finds it as it was.
+    void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!module) {
         const char* why = dlerror();
         throw InputError(PathText(file), std::string("cannot be loaded: ") + (why ? why : "?"));

@@ -27,16 +27,18 @@ Desc Bytes8(uint8_t* data, int32_t rowBytes, int32_t colBytes = 1, int32_t offse
     return Desc{{data, rowBytes * 8, colBytes * 8, offset * 8, 8}};
 }
 
-class ChannelPorts : public ::testing::Test {
+// Every test runs with tiles of several shapes, down to single pixels, so that requests start
+// and end at every position within a tile.
+class ChannelPorts : public ::testing::TestWithParam<VPoint> {
 protected:
-    ChannelPorts() : doc(hostapp::MakeDocument(host::modeGrayScale, 13, 11, {4, 5})) {
+    ChannelPorts() : doc(hostapp::MakeDocument(host::modeGrayScale, 13, 11, GetParam())) {
         Gray().Fill(Pattern);
     }
     hostapp::Channel& Gray() { return *doc.TargetLayer()->composite[0]; }
     hostapp::Document doc;
 };
 
-TEST_F(ChannelPorts, ReadsClipToTheBoundsAndKeepTheMemoryLayoutOfTheRequest) {
+TEST_P(ChannelPorts, ReadsClipToTheBoundsAndKeepTheMemoryLayoutOfTheRequest) {
     hostapp::ScopedHostServices services(doc);
     TChannelPorts ports;
     const ChannelPort port = services.DocumentInfo()->targetCompositeChannels->port;
@@ -69,7 +71,7 @@ TEST_F(ChannelPorts, ReadsClipToTheBoundsAndKeepTheMemoryLayoutOfTheRequest) {
     }
 }
 
-TEST_F(ChannelPorts, InterleavedStridesAndOffsetsPlaceEverySample) {
+TEST_P(ChannelPorts, InterleavedStridesAndOffsetsPlaceEverySample) {
     hostapp::ScopedHostServices services(doc);
     TChannelPorts ports;
     const ChannelPort port = services.DocumentInfo()->targetCompositeChannels->port;
@@ -84,7 +86,7 @@ TEST_F(ChannelPorts, InterleavedStridesAndOffsetsPlaceEverySample) {
         }
 }
 
-TEST_F(ChannelPorts, WritesReachOnlyTheWritePortUntilCommitted) {
+TEST_P(ChannelPorts, WritesReachOnlyTheWritePortUntilCommitted) {
     hostapp::ScopedHostServices services(doc);
     TChannelPorts ports;
     const ReadChannelDesc* desc = services.DocumentInfo()->targetCompositeChannels;
@@ -109,8 +111,8 @@ TEST_F(ChannelPorts, WritesReachOnlyTheWritePortUntilCommitted) {
     EXPECT_EQ(Gray().At(3, 11), Pattern(3, 11));
 }
 
-TEST_F(ChannelPorts, LevelsHalveByRoundedMeansAndFollowWrites) {
-    hostapp::Document small = hostapp::MakeDocument(host::modeGrayScale, 3, 3, {2, 2});
+TEST_P(ChannelPorts, LevelsHalveByRoundedMeansAndFollowWrites) {
+    hostapp::Document small = hostapp::MakeDocument(host::modeGrayScale, 3, 3, GetParam());
     small.TargetLayer()->composite[0]->SetBytes(
         std::vector<uint8_t>{0, 1, 10, 2, 2, 20, 100, 101, 0});
     hostapp::ScopedHostServices services(small);
@@ -142,8 +144,8 @@ TEST_F(ChannelPorts, LevelsHalveByRoundedMeansAndFollowWrites) {
     EXPECT_EQ(corner, 0);
 }
 
-TEST_F(ChannelPorts, ScaledReadsSampleTheLevelUnderEachPixelCentre) {
-    hostapp::Document big = hostapp::MakeDocument(host::modeGrayScale, 64, 64, {16, 16});
+TEST_P(ChannelPorts, ScaledReadsSampleTheLevelUnderEachPixelCentre) {
+    hostapp::Document big = hostapp::MakeDocument(host::modeGrayScale, 64, 64, GetParam());
     big.TargetLayer()->composite[0]->Fill(
         [](int32_t v, int32_t h) { return uint8_t(v < 32 && h < 32 ? 200 : 40); });
     hostapp::ScopedHostServices services(big);
@@ -185,6 +187,14 @@ TEST_F(ChannelPorts, ScaledReadsSampleTheLevelUnderEachPixelCentre) {
     EXPECT_EQ(mean, (200 + 3 * 40) / 4);
 }
 
+INSTANTIATE_TEST_SUITE_P(TileSizes, ChannelPorts,
+                         ::testing::Values(VPoint{4, 5}, VPoint{1, 1}, VPoint{3, 13},
+                                           VPoint{128, 128}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.v) + "x" +
+                                    std::to_string(info.param.h);
+                         });
+
 TEST(NewPorts, OneBitPortsReadAsZeroWhereSetAndTakeBitAddressedMemory) {
     hostapp::Document doc = hostapp::MakeDocument(host::modeRGBColor, 20, 10, {8, 8});
     hostapp::ScopedHostServices services(doc);
@@ -224,6 +234,15 @@ TEST(NewPorts, OneBitPortsReadAsZeroWhereSetAndTakeBitAddressedMemory) {
     PixelMemoryDesc target{again.data(), 32, 1, 3, 1};
     ASSERT_EQ(ports->ReadPixelsFromLevel(area, 0, &rect, &target), 0);
     EXPECT_EQ(again, bits);
+
+    // Scaled to half size, a 2 x 2 block holding two set pixels reads as their mean at 8 bits.
+    PSScaling half{bounds, {0, 0, 5, 10}};
+    std::vector<uint8_t> small(5 * 10);
+    rect = VRect{0, 0, 5, 10};
+    ASSERT_EQ(ports->ReadScaledPixels(area, &rect, &half, Bytes8(small.data(), 10)), 0);
+    EXPECT_EQ(small[size_t(1 * 10 + 3)], 128); // rows 2-3, columns 6-7: two of four set
+    EXPECT_EQ(small[size_t(1 * 10 + 2)], 191); // rows 2-3, columns 4-5: one of four set
+    EXPECT_EQ(small[size_t(0 * 10 + 3)], 255); // nothing set
 
     EXPECT_EQ(services.GetHost().ScratchPorts(), 1);
     ASSERT_EQ(ports->Dispose(&area), 0);

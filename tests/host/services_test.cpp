@@ -184,8 +184,11 @@ TEST_F(Services, OmittedServicesAndTheSignatureShowInTheRecords) {
     hostapp::ScopedHostServices services(doc, host);
     const FilterRecord& record = services.Record();
     EXPECT_EQ(record.hostSig, host::signaturePSAd);
-    EXPECT_EQ(record.advanceState, nullptr);
-    EXPECT_NE(record.progressProc, nullptr);
+    // Copies: the record is packed, its pointers may sit off their natural alignment.
+    const AdvanceStateProc advance = record.advanceState;
+    const ProgressProc progress = record.progressProc;
+    EXPECT_EQ(advance, nullptr);
+    EXPECT_NE(progress, nullptr);
     EXPECT_THROW(TChannelPorts ports, suites::generic_exception);
 }
 
