@@ -59,10 +59,17 @@ uint32_t CodeFromErrno(int error, uint32_t fallback) {
     }
 }
 
+// Clears the C runtime's record of the last failure before a call that may fail.
+void ResetErrors() {
+    errno = 0;
+#ifdef _WIN32
+    _doserrno = 0;
+#endif
+}
+
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
 #ifdef _WIN32
     const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
-    _doserrno = 0;
     return _wfopen(path.c_str(), wideMode.c_str());
 #else
     return std::fopen(path.c_str(), mode);
@@ -105,14 +112,16 @@ int Truncate(std::FILE* file, uint64_t size) {
 
 FBinaryFile::FBinaryFile(const std::filesystem::path& path, Access access)
     : name_(platform::Narrow(path.u16string())) {
-    errno = 0;
+    ResetErrors();
     if (access == Access::Read) {
         file_ = OpenStream(path, "rb");
     } else {
         // Open without truncation; create only when the file does not exist yet.
         file_ = OpenStream(path, "r+b");
-        if (!file_ && errno == ENOENT)
+        if (!file_ && errno == ENOENT) {
+            ResetErrors();
             file_ = OpenStream(path, "w+b");
+        }
     }
     if (!file_)
         FailFromErrno(kFileNotFound);
@@ -169,7 +178,7 @@ void FBinaryFile::Switch(LastOp next) {
 
 size_t FBinaryFile::Read(void* data, size_t size) {
     Switch(LastOp::Read);
-    errno = 0;
+    ResetErrors();
     const size_t got = std::fread(data, 1, size, file_);
     if (got < size && std::ferror(file_)) {
         std::clearerr(file_);
@@ -181,7 +190,7 @@ size_t FBinaryFile::Read(void* data, size_t size) {
 void FBinaryFile::Write(const void* data, size_t size) {
     Switch(LastOp::Write);
     size_.reset();
-    errno = 0;
+    ResetErrors();
     if (std::fwrite(data, 1, size, file_) != size) {
         std::clearerr(file_);
         FailFromErrno(kWriteFault);
@@ -189,7 +198,7 @@ void FBinaryFile::Write(const void* data, size_t size) {
 }
 
 void FBinaryFile::Seek(uint64_t position) {
-    errno = 0;
+    ResetErrors();
     if (SeekTo(file_, position) != 0)
         FailFromErrno(kReadFault);
     last_ = LastOp::None;
@@ -206,7 +215,7 @@ uint64_t FBinaryFile::Size() {
     if (size_)
         return *size_;
     const uint64_t position = Position();
-    errno = 0;
+    ResetErrors();
     if (SeekEnd(file_) != 0)
         FailFromErrno(kReadFault);
     const uint64_t size = Position();
@@ -219,13 +228,13 @@ void FBinaryFile::CutHere() {
     Flush();
     const uint64_t position = Position();
     size_.reset();
-    errno = 0;
+    ResetErrors();
     if (Truncate(file_, position) != 0)
         FailFromErrno(kWriteFault);
 }
 
 void FBinaryFile::Flush() {
-    errno = 0;
+    ResetErrors();
     if (std::fflush(file_) != 0) {
         std::clearerr(file_);
         FailFromErrno(kWriteFault);
