@@ -65,7 +65,9 @@ public:
     // as NotThisFormat.
     PrefStatus ReadFromPreferencesFile();
     // Writes this object's record into the preferences file (created when missing), in place
-    // of its old record; every other record is kept. Damaged when the file cannot be written.
+    // of its old record; every other record is kept. Ok; OtherVersion when the file was missing
+    // or not usable and has been started afresh with the header and this record; Damaged when
+    // the file cannot be written.
     PrefStatus WriteToPreferencesFile();
 
 private:
