@@ -44,7 +44,7 @@ if [ -x tests/windows/wine_tier.sh ]; then
   stage "windows tier (wine64)" tests/windows/wine_tier.sh
 fi
 if [ -x fuzz/run.sh ]; then
-  stage "fuzz (preferences reader)" fuzz/run.sh
+  stage "fuzz (preferences reader, 60 s)" fuzz/run.sh 60
 fi
 
 echo
