@@ -150,6 +150,21 @@ TEST_F(MakeWorkPathTest, SourceFallsBackToTheOneThatExists) {
     EXPECT_FALSE(selectionEnabled);
     ASSERT_TRUE(run.pathRecords);
     EXPECT_EQ(*run.pathRecords, ExpectedRecords(full, 50, 30));
+
+    // The other way round: a selection and no mask channel, with the channel stored.
+    PathPreference().SetSource(TPathPreference::Source::TargetMask);
+    Document selectionOnly = WithSelection(full);
+    bool selectionChecked = false, channelEnabled = true;
+    Answer([&](HeadlessDialogControls& c, IDialogModel&) {
+        selectionChecked = c.GetCheck(Dlg::kSelectionRadio);
+        channelEnabled = c.IsEnabled(Dlg::kChannelRadio);
+    });
+    const hostapp::RunResult other = Run(selectionOnly);
+    EXPECT_EQ(other.result, 0);
+    EXPECT_TRUE(selectionChecked);
+    EXPECT_FALSE(channelEnabled);
+    ASSERT_TRUE(other.pathRecords);
+    EXPECT_EQ(*other.pathRecords, ExpectedRecords(full, 50, 30));
 }
 
 TEST_F(MakeWorkPathTest, DialogOpensWithTheLastConfirmedValues) {
