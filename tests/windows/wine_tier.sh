@@ -51,6 +51,7 @@ run plugins plugins --module '$(winpath "$root/$dll")'
 run about about --plugin select --module '$(winpath "$root/$dll")'
 run prepare prepare --image '$(winpath "$root/samples/chelsea.png")' --module '$(winpath "$root/$dll")'
 run refused prepare --background --image '$(winpath "$root/samples/chelsea.png")' --module '$(winpath "$root/$dll")'
+run filter filter --image '$(winpath "$root/samples/chelsea.png")' --out '$(winpath "$work/layer.png")' --module '$(winpath "$root/$dll")'
 run workpath workpath --image '$(winpath "$root/samples/chelsea.png")' --selection '$(winpath "$root/samples/chelsea-selection.png")' --choke 50 --tolerance 30 --records '$(winpath "$work/path.bin")' --module '$(winpath "$root/$dll")'
 touch "$work/stop"
 wait \$driver
@@ -81,6 +82,9 @@ check "the about box was read and answered" has dialogs.log "Selvage 4.0.1"
 check "prepare succeeds on an RGB layer with transparency" test "$(rc prepare)" = 0
 check "prepare without an output channel is refused (exit 1)" test "$(rc refused)" = 1
 check "its message 1011 was shown and answered" has dialogs.log "The mask cannot be stored in a colour channel"
+check "the filter's start runs the session, which ends without applying (1110)" \
+  has filter.out "1110"
+check "nothing is written when the session did not apply" test ! -e "$work/layer.png"
 check "make-work-path succeeds" test "$(rc workpath)" = 0
 "$native" workpath --image samples/chelsea.png --selection samples/chelsea-selection.png \
   --choke 50 --tolerance 30 --records "$work/native-path.bin" >/dev/null 2>&1
