@@ -44,6 +44,7 @@ const std::map<std::string, std::map<std::string, OptionSpec>>& Commands() {
         {"--mode", {}},
         {"--background", {false}},
         {"--target-alpha", {}},
+        {"--batch", {false}},
     };
     auto with = [&](std::map<std::string, OptionSpec> more) {
         more.insert(document.begin(), document.end());
@@ -58,7 +59,7 @@ const std::map<std::string, std::map<std::string, OptionSpec>>& Commands() {
                            {"--tolerance", {}},
                            {"--records", {}},
                            {"--svg", {}}})},
-        {"about", {{"--module", {}}, {"--plugin", {}}}},
+        {"about", {{"--module", {}}, {"--plugin", {}}, {"--batch", {false}}}},
         {"plugins", {{"--module", {}}}},
     };
     return commands;
@@ -200,6 +201,14 @@ std::optional<ScopedEnvironment> SessionScript(const Options& options) {
                                                  PathText(std::filesystem::absolute(*script)));
 }
 
+// With --batch every dialog and message box of the call is answered with OK (Windows; natively
+// the plug-in's batch platform already answers them).
+std::optional<DialogAnswerer> Batch(const Options& options) {
+    if (!options.count("--batch"))
+        return std::nullopt;
+    return std::make_optional<DialogAnswerer>(0, "ok", true);
+}
+
 std::string VersionText(uint32_t version) {
     return std::to_string(version >> 16) + "." + std::to_string(version & 0xFFFF);
 }
@@ -234,7 +243,8 @@ int Filter(const Options& options, std::ostream& out, std::ostream& err,
     const PluginDescription& plugin = FindPlugin(module, "SELVAGEFILTER");
     const auto session = SessionScript(options);
     Host host;
-    host.interactivePicker = true;
+    host.interactivePicker = !options.count("--batch");
+    const auto batch = Batch(options);
     const RunResult run = RunFilter(plugin.entry, document, host);
     if (run.result != 0)
         return Failed(err, "filter", run);
@@ -262,6 +272,7 @@ int Prepare(const Options& options, std::ostream& out, std::ostream& err,
     PluginModule module(ModulePath(options, executable));
     const PluginDescription& plugin = FindPlugin(module, "SELVAGEFILTER");
     Host host;
+    const auto batch = Batch(options);
     const RunResult run = RunFilterPrepare(plugin.entry, document, host);
     for (const SelectorCall& call : run.calls)
         out << "selector " << call.selector << ": " << DescribeResult(call.result) << "\n";
@@ -280,7 +291,8 @@ int Select(const Options& options, std::ostream& out, std::ostream& err,
     const PluginDescription& plugin = FindPlugin(module, "SELVAGESELECTION");
     const auto session = SessionScript(options);
     Host host;
-    host.interactivePicker = true;
+    host.interactivePicker = !options.count("--batch");
+    const auto batch = Batch(options);
     const RunResult run = RunSelection(plugin.entry, document, host);
     if (run.result != 0)
         return Failed(err, "select", run);
@@ -324,7 +336,7 @@ int WorkPathCommand(const Options& options, std::ostream& out, std::ostream& err
     Host host;
     RunResult run;
     {
-        const DialogAnswerer answerer(kWorkPathDialog, script);
+        const DialogAnswerer answerer(kWorkPathDialog, script, options.count("--batch") != 0);
         run = RunSelection(plugin.entry, document, host);
     }
     if (run.result != 0)
@@ -373,6 +385,7 @@ int About(const Options& options, std::ostream& out, std::ostream&,
     PluginModule module(ModulePath(options, executable));
     const PluginDescription& plugin = FindPlugin(module, entry->second);
     Host host;
+    const auto batch = Batch(options);
     const int16_t result = RunAbout(plugin.entry, host);
     out << "about " << which << ": returned " << result << "\n";
     return kDone;
@@ -438,7 +451,9 @@ std::string Usage() {
         "  (default: from the image), --tile N (tile size, default 128), --background (the\n"
         "  image layer has no transparency), --target-alpha N (the targeted alpha channel,\n"
         "  default 1 when alphas are given, 0 for none), --module FILE (the plug-in; default\n"
-        "  $SELVAGE_MODULE, else beside this program or in the build tree).\n\n"
+        "  $SELVAGE_MODULE, else beside this program or in the build tree).\n"
+        "--batch (every command that calls the plug-in): answer every dialog and message box\n"
+        "  with OK at once, as a user pressing Enter would (Windows; natively always so).\n\n"
         "Exit codes: 0 done, 1 the plug-in returned a non-zero result, 2 bad input.\n";
     return text;
 }
@@ -468,10 +483,13 @@ std::string DescribeResult(int16_t result) {
 
 int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                    const std::filesystem::path& executable) {
-    if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" ||
-        arguments[0] == "help") {
-        (arguments.empty() ? err : out) << Usage();
-        return arguments.empty() ? kBadInput : kDone;
+    if (arguments.empty()) {
+        err << "selvage-host: no command given (see selvage-host --help)\n";
+        return kBadInput;
+    }
+    if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
+        out << Usage();
+        return kDone;
     }
     const std::string& command = arguments[0];
     if (!Commands().count(command)) {

@@ -50,6 +50,7 @@ ScopedEnvironment::~ScopedEnvironment() {
 // stands in for one) can touch it.
 struct DialogAnswerer::Watcher {
     std::vector<platform::DialogAction> actions;
+    bool answerOthers = false;
     std::set<HWND> answered;
     HHOOK hook = nullptr;
 
@@ -58,11 +59,13 @@ struct DialogAnswerer::Watcher {
         return current;
     }
 
-    bool IsTheDialog(HWND window) const {
+    bool IsDialogBox(HWND window) const {
         wchar_t name[16] = {};
         GetClassNameW(window, name, 16);
-        if (lstrcmpW(name, L"#32770") != 0 || answered.count(window))
-            return false;
+        return lstrcmpW(name, L"#32770") == 0 && !answered.count(window);
+    }
+
+    bool IsTheDialog(HWND window) const {
         for (const platform::DialogAction& action : actions)
             if (action.kind != platform::DialogAction::Kind::End && !GetDlgItem(window, action.id))
                 return false;
@@ -93,21 +96,36 @@ struct DialogAnswerer::Watcher {
                      LPARAM(GetDlgItem(window, button)));
     }
 
+    void PressEnter(HWND window) {
+        answered.insert(window);
+        for (int button : {IDOK, IDYES})
+            if (HWND control = GetDlgItem(window, button)) {
+                PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(control));
+                return;
+            }
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+
     static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
         Watcher* self = Current();
         if (code == HCBT_ACTIVATE && self) {
             HWND window = reinterpret_cast<HWND>(wparam);
-            if (self->IsTheDialog(window))
-                self->Answer(window);
+            if (self->IsDialogBox(window)) {
+                if (self->IsTheDialog(window))
+                    self->Answer(window);
+                else if (self->answerOthers)
+                    self->PressEnter(window);
+            }
         }
         return CallNextHookEx(nullptr, code, wparam, lparam);
     }
 };
 
-DialogAnswerer::DialogAnswerer(int dialogId, const std::string& script) {
+DialogAnswerer::DialogAnswerer(int dialogId, const std::string& script, bool answerOthers) {
     const std::string text = std::to_string(dialogId) + ":" + script;
     auto actions = platform::FindDialogScript(text, dialogId);
     watcher_ = std::make_unique<Watcher>();
+    watcher_->answerOthers = answerOthers;
     watcher_->actions = actions ? *actions : std::vector<platform::DialogAction>{};
     Watcher::Current() = watcher_.get();
     watcher_->hook = SetWindowsHookExW(WH_CBT, Watcher::Hook, nullptr, GetCurrentThreadId());
@@ -123,7 +141,7 @@ DialogAnswerer::~DialogAnswerer() {
 
 struct DialogAnswerer::Watcher {};
 
-DialogAnswerer::DialogAnswerer(int dialogId, const std::string& script) {
+DialogAnswerer::DialogAnswerer(int dialogId, const std::string& script, bool) {
     if (const char* old = std::getenv("SELVAGE_DIALOGS")) {
         previous_ = old;
         hadPrevious_ = true;

@@ -19,7 +19,10 @@ namespace hostapp {
 class DialogAnswerer {
 public:
     // `dialogId` is the dialog the script is for; `script` its actions ("click 1943,ok").
-    DialogAnswerer(int dialogId, const std::string& script);
+    // With `answerOthers`, every other dialog or message box that opens meanwhile is answered
+    // with its OK (or Yes) button, as a user pressing Enter would (natively the batch platform
+    // already does this).
+    DialogAnswerer(int dialogId, const std::string& script, bool answerOthers = false);
     ~DialogAnswerer();
     DialogAnswerer(const DialogAnswerer&) = delete;
     DialogAnswerer& operator=(const DialogAnswerer&) = delete;

@@ -13,7 +13,11 @@ namespace hostapp {
 
 namespace {
 
-Host* currentHost = nullptr;
+// Hosts alive, the newest last: the newest one answers the callbacks.
+std::vector<Host*>& Hosts() {
+    static std::vector<Host*> hosts;
+    return hosts;
+}
 
 // What the buffer space procedure reports: enough for any document we open.
 constexpr int64_t kBufferSpace = int64_t(1) << 30;
@@ -664,8 +668,8 @@ struct HostCallbacks {
 // ---------------------------------------------------------------------------------------------
 // Host
 
-Host::Host() : previous_(currentHost) {
-    currentHost = this;
+Host::Host() {
+    Hosts().push_back(this);
     using C = HostCallbacks;
     bufferProcs_ = BufferProcs{2,
                                8,
@@ -717,12 +721,11 @@ Host::Host() : previous_(currentHost) {
 }
 
 Host::~Host() {
-    if (currentHost == this)
-        currentHost = previous_;
+    std::erase(Hosts(), this);
 }
 
 Host* Host::Current() {
-    return currentHost;
+    return Hosts().empty() ? nullptr : Hosts().back();
 }
 
 int Host::SuiteUses(const std::string& name, int32_t version) const {

@@ -2,9 +2,10 @@
 // Host: the services our host offers a plug-in, with their bookkeeping and fault injection.
 //
 // The interface's callbacks are plain C functions without a context argument, so the services
-// are process-wide: a Host makes itself the current host when constructed and gives the place
-// back to the previous one when destroyed. Every callback asks Host::Current(); with no current
-// host they answer as a host without that service would (null, or -30900).
+// are process-wide: the newest Host alive is the current host (constructing one makes it
+// current, destroying it makes the newest remaining one current again). Every callback asks
+// Host::Current(); with no current host they answer as a host without that service would (null, or
+// -30900).
 //
 // What a Host offers:
 //  - handles (master-pointer handles) and buffers, counted, with live-object tracking;
@@ -189,8 +190,6 @@ private:
         bool writable = false;
         std::unique_ptr<Channel> owned; // scratch ports
     };
-
-    Host* previous_ = nullptr;
 
     std::unordered_map<Handle, std::unique_ptr<HandleBlock>> handles_;
     int handleAllocations_ = 0;

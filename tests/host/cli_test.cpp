@@ -7,6 +7,7 @@
 #include "host/png_document.h"
 #include "host/png_io.h"
 #include "host/work_path.h"
+#include "platform/headless/dialog_script.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,26 @@ TEST(WorkPathRecords, KnotsAreFractionsOfTheDocumentAndMalformedRecordsAreRefuse
     EXPECT_THROW(hostapp::ReadWorkPath(records, 200, 100), std::runtime_error);
     records[1] = 9; // an unknown selector
     EXPECT_THROW(hostapp::ReadWorkPath(records, 200, 100), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogScript, EntriesAreFoundByDialogAndMalformedTextIsRefused) {
+    using platform::DialogAction;
+    const auto actions =
+        platform::FindDialogScript("12:ok; 226:click 1943, type 1908 50,slide 1921 7,cancel", 226);
+    ASSERT_TRUE(actions);
+    ASSERT_EQ(actions->size(), 4u);
+    EXPECT_EQ((*actions)[0].kind, DialogAction::Kind::Click);
+    EXPECT_EQ((*actions)[0].id, 1943);
+    EXPECT_EQ((*actions)[1].text, "50");
+    EXPECT_EQ((*actions)[2].position, 7);
+    EXPECT_EQ((*actions)[3].id, 2);
+    EXPECT_FALSE(platform::FindDialogScript("12:ok", 226));
+    for (const char* bad : {"226:press 1", "226:click x", "click 1", "226:slide 1921"})
+        EXPECT_THROW(platform::FindDialogScript(bad, 226), std::invalid_argument) << bad;
 }
 
 } // namespace
