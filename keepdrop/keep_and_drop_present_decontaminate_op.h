@@ -38,6 +38,64 @@ public:
     }
 
 private:
+    // The direction sums of one pixel (see the class comment).
+    template <int N> struct TSums {
+        static constexpr bool kSums = true;
+        const TKeepAndDropPresentDecontaminateOp& op;
+        int64_t S[4] = {0, 0, 0, 0};
+        int64_t weights = 0; // N of the description
+        int64_t T[4] = {0, 0, 0, 0};
+        int64_t W = 0;
+
+        void Pair(const TKeepAndDropPresentOp::Pair& pair, int32_t t) {
+            for (int c = 0; c < N; ++c)
+                S[c] += int64_t(t + 1) * pair.d[c];
+            weights += t + 1;
+        }
+        void BlockSums(const int64_t* sums) {
+            for (int c = 0; c < N; ++c)
+                S[c] += sums[c];
+            weights += sums[4];
+        }
+        // Lists too long for the lane sums.
+        void Block(size_t i, const int32_t* ts) {
+            // (t + 1) × d lies within ±65537 × 255, so 127 of them add up within 32 bits.
+            constexpr size_t kRun = 127;
+            const size_t count = op.KeepListCount();
+            for (size_t start = 0; start < count; start += kRun) {
+                const size_t end = std::min(count, start + kRun);
+                for (int c = 0; c < N; ++c) {
+                    const int32_t* d = op.BlockDifference(c, i);
+                    int32_t sum = 0;
+                    for (size_t j = start; j < end; ++j)
+                        sum += (ts[j] + 1) * d[j];
+                    S[c] += sum;
+                }
+                int32_t weight = 0;
+                for (size_t j = start; j < end; ++j)
+                    weight += ts[j] + 1;
+                weights += weight;
+            }
+        }
+        void Drop(int32_t dropScore) {
+            const int64_t w = 65537 - dropScore;
+            for (int c = 0; c < N; ++c) {
+                T[c] += Quotient(S[c], weights) * w;
+                S[c] = 0;
+            }
+            W += w;
+            weights = 0;
+        }
+    };
+
+    // a / b truncated toward zero, for b > 0 and |a / b| ≤ 255 (what the sums here give).
+    // Done in double precision, which is exact here and much cheaper than an integer
+    // division: a and b are integers below 2^53, and when the true quotient lies just below
+    // an integer k it lies at least 1 / b below it, far more than the rounding error of the
+    // division (at most 255 × 2^-53), so the rounded quotient never reaches k and truncation
+    // gives the integer quotient.
+    static int64_t Quotient(int64_t a, int64_t b) { return int64_t(double(a) / double(b)); }
+
     template <int N> void Run(const TKeepDropRow& row) {
         const EditMode mode = Mode();
         const TKeepDropContext::Row keepArea = Keep().RowAt(row.position, row.width);
@@ -54,34 +112,18 @@ private:
                 out[N] = inKeep ? 255 : 0;
                 continue;
             }
-            int64_t S[4] = {0, 0, 0, 0};
-            int64_t weights = 0; // N of the description
-            int64_t T[4] = {0, 0, 0, 0};
-            int64_t W = 0;
-            const int32_t v = Score<N>(
-                p, keepArea.local ? keepArea.LocalColour(x) : nullptr,
-                dropArea.local ? dropArea.LocalColour(x) : nullptr,
-                [&](const Pair& pair, int32_t t) {
-                    for (int c = 0; c < N; ++c)
-                        S[c] += int64_t(t + 1) * pair.d[c];
-                    weights += t + 1;
-                },
-                [&](int32_t dropScore) {
-                    const int64_t w = 65537 - dropScore;
-                    for (int c = 0; c < N; ++c) {
-                        T[c] += (S[c] / weights) * w;
-                        S[c] = 0;
-                    }
-                    W += w;
-                    weights = 0;
-                });
+            TSums<N> sums{*this};
+            const int32_t v = Score<N>(p, keepArea.local ? keepArea.LocalColour(x) : nullptr,
+                                       dropArea.local ? dropArea.LocalColour(x) : nullptr, sums);
+            const int64_t* T = sums.T;
+            const int64_t W = sums.W;
             const uint8_t n = OpacityOf(v);
             if (n == 0) {
                 for (int c = 0; c < N; ++c)
                     out[c] = p[c];
             } else {
                 for (int c = 0; c < N; ++c) {
-                    const int32_t direction = int32_t(T[c] / W); // −255 .. 255
+                    const int32_t direction = int32_t(Quotient(T[c], W)); // −255 .. 255
                     const int32_t shift = (direction * (65536 - v)) >> 16;
                     out[c] = uint8_t(std::clamp(int32_t(p[c]) + shift, 0, 255));
                 }

@@ -5,8 +5,7 @@
 
 TKeepAndDropPresentOp::TKeepAndDropPresentOp(const TKeepDropSetup& setup, TKeepDropContext keep,
                                              TKeepDropContext drop)
-    : TKeepDropImp(setup), keep_(std::move(keep)), drop_(std::move(drop)),
-      keepScores_(std::max<size_t>(keep_.ColourCount(), 1)) {
+    : TKeepDropImp(setup), keep_(std::move(keep)), drop_(std::move(drop)) {
     if ((keep_.ColourCount() == 0 && !keep_.HasArea()) ||
         (drop_.ColourCount() == 0 && !drop_.HasArea()))
         throw std::logic_error("a two-sided operator without colours or area on one side");
@@ -24,11 +23,28 @@ TKeepAndDropPresentOp::TKeepAndDropPresentOp(const TKeepDropSetup& setup, TKeepD
 
     const std::vector<TAreaColour>& keeps = keep_.ListColours();
     const std::vector<TAreaColour>& drops = drop_.ListColours();
-    pairs_.reserve(keeps.size() * drops.size());
-    for (const TAreaColour& d : drops)
-        for (const TAreaColour& k : keeps)
+    keepList_ = keeps.size();
+    const size_t entries = drops.size() * keepList_;
+    for (auto& d : blockD_)
+        d.assign(entries, 0);
+    blockB_.assign(entries, 0);
+    blockA_.assign(entries, 0);
+    blockInv_.assign(entries, 0);
+    for (size_t i = 0; i < drops.size(); ++i)
+        for (size_t j = 0; j < keepList_; ++j) {
+            const TAreaColour& k = keeps[j];
+            Pair pair;
             ForChannels(Channels(),
-                        [&]<int N>() { pairs_.push_back(MakePair<N>(d.data(), k.data())); });
+                        [&]<int N>() { pair = MakePair<N>(drops[i].data(), k.data()); });
+            const size_t e = i * keepList_ + j;
+            for (size_t c = 0; c < 4; ++c)
+                blockD_[c][e] = pair.d[c];
+            blockB_[e] = pair.b;
+            blockA_[e] = pair.a;
+            blockInv_[e] = pair.inv;
+        }
+    keepScores_.assign(1 + keepList_, 0);
+    ts_.assign(keepList_, 0);
 }
 
 void TKeepAndDropPresentOp::BeginArea(const VRect& rect) {

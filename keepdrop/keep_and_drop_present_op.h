@@ -33,6 +33,7 @@
 #include "keepdrop/keep_drop_imp.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 class TKeepAndDropPresentOp : public TKeepDropImp {
@@ -57,6 +58,10 @@ public:
     }
 
 protected:
+    // Pairs of list colours are evaluated kLanes at a time, a drop colour against a run of keep
+    // colours, in loops of fixed length that the compiler turns into vector code.
+    static constexpr size_t kLanes = 4;
+
     // The constants of one (drop, keep) pair.
     struct Pair {
         int32_t d[4] = {0, 0, 0, 0}; // K − D
@@ -79,60 +84,187 @@ protected:
         return pair;
     }
 
+    // The clamped projection t (0..65536) of p on the pair's line. P ≤ B gives 0 and P ≥ A
+    // 65536, so that "keep score = min(keep score, t), drop score = max(drop score, t)" is the
+    // whole update: 0 zeroes the keep score and leaves the drop score, 65536 the other way
+    // round.
+    static int32_t Projection(int32_t P, int32_t b, int32_t a, uint32_t inv) {
+        const int32_t rel = P - b;
+        const int32_t t = int32_t((uint32_t(rel) * inv) >> 16); // meaningful when B < P < A
+        return rel <= 0 ? 0 : P >= a ? 65536 : t;
+    }
+    template <int N> static int32_t Projection(const uint8_t* p, const Pair& pair) {
+        int32_t P = 0;
+        for (int c = 0; c < N; ++c)
+            P += int32_t(p[c]) * pair.d[c];
+        return Projection(P, pair.b, pair.a, pair.inv);
+    }
+
+    // The projections of p on a run of `count` pairs into ts, each keep score updated with
+    // min; returns the largest projection. Whole groups of kLanes pairs go through a loop of
+    // fixed length (vector code), the rest one by one. The arrays do not overlap.
+    //
+    // With kSums it also adds up, for the decontamination, Σ (t + 1) × d per channel into
+    // sums[0..N) and Σ (t + 1) into sums[4]. Each lane adds count / kLanes terms of at most
+    // 65537 × 255 in 32 bits, which is exact for count ≤ kMaxLaneSums.
+    static constexpr size_t kMaxLaneSums = 127 * kLanes;
+
+    template <int N, bool kSums>
+    static int32_t ProjectBlock(const int32_t* __restrict d0, const int32_t* __restrict d1,
+                                const int32_t* __restrict d2, const int32_t* __restrict d3,
+                                const int32_t* __restrict b, const int32_t* __restrict a,
+                                const uint32_t* __restrict inv, size_t count, const uint8_t* p,
+                                int32_t* __restrict ts, int32_t* __restrict ks,
+                                int64_t* __restrict sums) {
+        const int32_t p0 = p[0];
+        const int32_t p1 = N > 1 ? p[1] : 0;
+        const int32_t p2 = N > 2 ? p[2] : 0;
+        const int32_t p3 = N > 3 ? p[3] : 0;
+        int32_t lanesMax[kLanes] = {};
+        int32_t lanesSum[5][kLanes] = {};
+        const size_t whole = count / kLanes * kLanes;
+        for (size_t j0 = 0; j0 < whole; j0 += kLanes)
+            for (size_t l = 0; l < kLanes; ++l) {
+                const size_t j = j0 + l;
+                int32_t P = p0 * d0[j];
+                if constexpr (N > 1)
+                    P += p1 * d1[j];
+                if constexpr (N > 2)
+                    P += p2 * d2[j];
+                if constexpr (N > 3)
+                    P += p3 * d3[j];
+                const int32_t t = Projection(P, b[j], a[j], inv[j]);
+                ts[j] = t;
+                ks[j] = std::min(ks[j], t);
+                lanesMax[l] = std::max(lanesMax[l], t);
+                if constexpr (kSums) {
+                    const int32_t w = t + 1;
+                    lanesSum[0][l] += w * d0[j];
+                    if constexpr (N > 1)
+                        lanesSum[1][l] += w * d1[j];
+                    if constexpr (N > 2)
+                        lanesSum[2][l] += w * d2[j];
+                    if constexpr (N > 3)
+                        lanesSum[3][l] += w * d3[j];
+                    lanesSum[4][l] += w;
+                }
+            }
+        int32_t largest = 0;
+        for (size_t l = 0; l < kLanes; ++l)
+            largest = std::max(largest, lanesMax[l]);
+        if constexpr (kSums)
+            for (size_t k = 0; k < 5; ++k)
+                for (size_t l = 0; l < kLanes; ++l)
+                    sums[k] += lanesSum[k][l];
+        // The rest, one by one, the same way.
+        for (size_t j = whole; j < count; ++j) {
+            int32_t P = p0 * d0[j];
+            if constexpr (N > 1)
+                P += p1 * d1[j];
+            if constexpr (N > 2)
+                P += p2 * d2[j];
+            if constexpr (N > 3)
+                P += p3 * d3[j];
+            const int32_t t = Projection(P, b[j], a[j], inv[j]);
+            ts[j] = t;
+            ks[j] = std::min(ks[j], t);
+            largest = std::max(largest, t);
+            if constexpr (kSums) {
+                const int64_t w = t + 1;
+                sums[0] += w * d0[j];
+                if constexpr (N > 1)
+                    sums[1] += w * d1[j];
+                if constexpr (N > 2)
+                    sums[2] += w * d2[j];
+                if constexpr (N > 3)
+                    sums[3] += w * d3[j];
+                sums[4] += w;
+            }
+        }
+        return largest;
+    }
+
+    // What Score tells a sink, besides the opacity: Pair(pair, t) for each pair with a local
+    // colour; for list drop colour i against the list keep colours either BlockSums(sums)
+    // (the sums of ProjectBlock, when the sink has kSums and the list is short enough) or
+    // Block(i, ts), ts[j] being t for list keep colour j (KeepListCount() of them);
+    // Drop(score) after each drop colour.
+    struct TNoSink {
+        static constexpr bool kSums = false;
+        void Pair(const Pair&, int32_t) {}
+        void Block(size_t, const int32_t*) {}
+        void BlockSums(const int64_t*) {}
+        void Drop(int32_t) {}
+    };
+
+    size_t KeepListCount() const { return keepList_; }
+    // Channel c of K − D for list drop colour i, one entry per list keep colour.
+    const int32_t* BlockDifference(int32_t c, size_t i) const {
+        return blockD_[size_t(c)].data() + i * keepList_;
+    }
+
     // The score v of pixel p (see the class comment). keepLocal and dropLocal are the areas'
-    // local colours at the pixel, or null. onPair(pair, t) is told the clamped projection t
-    // (0..65536) of every pair, drop colour by drop colour; onDrop(score) each drop colour's
-    // final score after its pairs.
-    template <int N, class OnPair, class OnDrop>
+    // local colours at the pixel, or null.
+    template <int N, class Sink>
     int32_t Score(const uint8_t* p, const uint8_t* keepLocal, const uint8_t* dropLocal,
-                  OnPair&& onPair, OnDrop&& onDrop) {
+                  Sink& sink) {
         const std::vector<TAreaColour>& keeps = keep_.ListColours();
         const std::vector<TAreaColour>& drops = drop_.ListColours();
-        const size_t keepCount = keeps.size() + (keepLocal ? 1 : 0);
-        const size_t dropCount = drops.size() + (dropLocal ? 1 : 0);
-        std::fill_n(keepScores_.begin(), keepCount, 65536);
+        const size_t first = keepLocal ? 1 : 0; // keep score of list colour j: first + j
+        int32_t* ks = keepScores_.data();
+        std::fill_n(ks, first + keepList_, 65536);
         int32_t smallestDrop = 65536;
-        for (size_t i = 0; i < dropCount; ++i) {
-            const bool localDrop = dropLocal && i == 0;
-            const uint8_t* D = localDrop ? dropLocal : drops[i - (dropLocal ? 1 : 0)].data();
-            int32_t dropScore = 0;
-            for (size_t j = 0; j < keepCount; ++j) {
-                const bool localKeep = keepLocal && j == 0;
-                Pair made;
-                const Pair* pair;
-                if (localDrop || localKeep) {
-                    made = MakePair<N>(D, localKeep ? keepLocal
-                                                    : keeps[j - (keepLocal ? 1 : 0)].data());
-                    pair = &made;
-                } else {
-                    pair = &pairs_[(i - (dropLocal ? 1 : 0)) * keeps.size() +
-                                   (j - (keepLocal ? 1 : 0))];
-                }
-                int32_t P = 0;
-                for (int c = 0; c < N; ++c)
-                    P += int32_t(p[c]) * pair->d[c];
-                int32_t t;
-                if (P <= pair->b) {
-                    keepScores_[j] = 0;
-                    t = 0;
-                } else if (P >= pair->a) {
-                    dropScore = 65536;
-                    t = 65536;
-                } else {
-                    t = int32_t((uint32_t(P - pair->b) * pair->inv) >> 16);
-                    dropScore = std::max(dropScore, t);
-                    keepScores_[j] = std::min(keepScores_[j], t);
-                }
-                onPair(*pair, t);
-            }
-            onDrop(dropScore);
+
+        auto single = [&](const uint8_t* D, const uint8_t* K, size_t j, int32_t& dropScore) {
+            const Pair pair = MakePair<N>(D, K);
+            const int32_t t = Projection<N>(p, pair);
+            dropScore = std::max(dropScore, t);
+            ks[j] = std::min(ks[j], t);
+            sink.Pair(pair, t);
+        };
+        auto endDrop = [&](int32_t dropScore) {
+            sink.Drop(dropScore);
             smallestDrop = std::min(smallestDrop, dropScore);
+        };
+
+        if (dropLocal) {
+            int32_t dropScore = 0;
+            if (keepLocal)
+                single(dropLocal, keepLocal, 0, dropScore);
+            for (size_t j = 0; j < keeps.size(); ++j)
+                single(dropLocal, keeps[j].data(), first + j, dropScore);
+            endDrop(dropScore);
+        }
+        int32_t* ts = ts_.data();
+        for (size_t i = 0; i < drops.size(); ++i) {
+            int32_t dropScore = 0;
+            if (keepLocal)
+                single(drops[i].data(), keepLocal, 0, dropScore);
+            if (keepList_ != 0) {
+                const size_t base = i * keepList_;
+                auto project = [&]<bool kSums>(int64_t* sums) {
+                    return ProjectBlock<N, kSums>(
+                        blockD_[0].data() + base, blockD_[1].data() + base,
+                        blockD_[2].data() + base, blockD_[3].data() + base, blockB_.data() + base,
+                        blockA_.data() + base, blockInv_.data() + base, keepList_, p, ts,
+                        ks + first, sums);
+                };
+                if (Sink::kSums && keepList_ <= kMaxLaneSums) {
+                    int64_t sums[5] = {0, 0, 0, 0, 0};
+                    dropScore = std::max(dropScore, project.template operator()<true>(sums));
+                    sink.BlockSums(sums);
+                } else {
+                    dropScore = std::max(dropScore, project.template operator()<false>(nullptr));
+                    sink.Block(i, ts);
+                }
+            }
+            endDrop(dropScore);
         }
         int32_t v = smallestDrop;
         if (v < 32768) {
             int32_t largestKeep = 0;
-            for (size_t j = 0; j < keepCount; ++j)
-                largestKeep = std::max(largestKeep, keepScores_[j]);
+            for (size_t j = 0; j < first + keepList_; ++j)
+                largestKeep = std::max(largestKeep, ks[j]);
             v = largestKeep;
         }
         return v;
@@ -160,8 +292,8 @@ private:
             } else {
                 const uint8_t* keepLocal = keepArea.local ? keepArea.LocalColour(x) : nullptr;
                 const uint8_t* dropLocal = dropArea.local ? dropArea.LocalColour(x) : nullptr;
-                n = OpacityOf(Score<N>(
-                    p, keepLocal, dropLocal, [](const Pair&, int32_t) {}, [](int32_t) {}));
+                TNoSink none;
+                n = OpacityOf(Score<N>(p, keepLocal, dropLocal, none));
             }
             Finish<N, kColour>(row.out + ptrdiff_t(x) * row.outStep,
                                row.old + ptrdiff_t(x) * row.oldStep, p, n, mode);
@@ -170,9 +302,16 @@ private:
 
     TKeepDropContext keep_;
     TKeepDropContext drop_;
-    std::vector<int32_t> keepScores_; // one per keep colour (the area's first)
     int32_t t0_;
     int32_t t1_;
     uint32_t factor_ = 0;
-    std::vector<Pair> pairs_; // list colours: drop-major, keep-minor
+    // The pairs of list colours, one block of keepList_ entries (one per list keep colour) per
+    // list drop colour.
+    size_t keepList_ = 0;
+    std::array<std::vector<int32_t>, 4> blockD_;
+    std::vector<int32_t> blockB_;
+    std::vector<int32_t> blockA_;
+    std::vector<uint32_t> blockInv_;
+    std::vector<int32_t> keepScores_; // the area's first, then the padded list
+    std::vector<int32_t> ts_;         // one block's projections
 };

@@ -131,6 +131,7 @@ void TKeepDropArea::Update(const VRect& changed, IOfflineImage& colour) {
     sampleChannels_ = channels;
     NoteFull();
     cache_.clear();
+    flatStale_ = true;
     Tell(rect);
 }
 
@@ -150,7 +151,14 @@ const TPixelBuffer& TKeepDropArea::TileColours(const XRect& tile) {
         cache_.splice(cache_.begin(), cache_, hit);
         return cache_.front().colours;
     }
-    cache_.push_front({tile, ComputeLocalColours(samples_, tile, sampleChannels_)});
+    if (flatStale_) {
+        flat_.clear();
+        flat_.reserve(samples_.size());
+        for (const auto& [at, colour] : samples_)
+            flat_.push_back({at, colour});
+        flatStale_ = false;
+    }
+    cache_.push_front({tile, ComputeLocalColours(samples_, tile, sampleChannels_, flat_)});
     if (cache_.size() > kCachedTiles)
         cache_.pop_back();
     return cache_.front().colours;
@@ -207,6 +215,7 @@ void TKeepDropArea::Exchange(TAreaChannel& pixels, TEdgeSamples& samples, bool& 
     samples_.swap(samples);
     std::swap(full_, full);
     cache_.clear();
+    flatStale_ = true;
     Tell(Bounds());
 }
 
@@ -215,6 +224,7 @@ void TKeepDropArea::Reset() {
     samples_.clear();
     full_ = false;
     cache_.clear();
+    flatStale_ = true;
     bounds_.reset();
     if (!listeners_.empty())
         Tell(Bounds());

@@ -31,6 +31,7 @@
 #include "image/tiled_bitmap.h"
 #include "keepdrop/area_channel.h"
 #include "keepdrop/edge_samples.h"
+#include "keepdrop/local_colours.h"
 
 #include <list>
 #include <memory>
@@ -125,7 +126,9 @@ private:
     TEdgeSamples samples_;
     bool full_ = false;
     int32_t sampleChannels_ = 0;
-    std::list<TCachedTile> cache_; // most recently used first
+    std::list<TCachedTile> cache_;   // most recently used first
+    std::vector<TSamplePoint> flat_; // the samples as a list, rebuilt when they changed
+    bool flatStale_ = true;
     std::vector<TKeepDropAreaUI*> listeners_;
 };
 

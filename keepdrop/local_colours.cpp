@@ -77,7 +77,8 @@ void SmoothLine(int32_t channels, int32_t from, int32_t end, int32_t lastInner, 
 }
 
 // Every pixel of `tile` in the colour of the sample nearest to its centre.
-TPixelBuffer NearestColourTile(const TEdgeSamples& samples, const XRect& tile, int32_t channels) {
+template <class Samples>
+TPixelBuffer NearestColourTile(const Samples& samples, const XRect& tile, int32_t channels) {
     // Doubled coordinates keep the centre of an even-sized tile whole.
     const int64_t cv = int64_t(tile.top) + tile.bottom - 1;
     const int64_t ch = int64_t(tile.left) + tile.right - 1;
@@ -100,7 +101,8 @@ TPixelBuffer NearestColourTile(const TEdgeSamples& samples, const XRect& tile, i
 
 } // namespace
 
-TPixelBuffer ComputeLocalColours(const TEdgeSamples& samples, const XRect& tile, int32_t channels) {
+TPixelBuffer ComputeLocalColours(const TEdgeSamples& samples, const XRect& tile, int32_t channels,
+                                 std::span<const TSamplePoint> flat) {
     if (tile.IsEmpty() || samples.empty())
         throw std::invalid_argument("local colours need a tile and samples");
     if (channels < 1 || channels > 4)
@@ -113,25 +115,27 @@ TPixelBuffer ComputeLocalColours(const TEdgeSamples& samples, const XRect& tile,
     const int32_t H = th + 2 * m;
     const int32_t gTop = tile.top - m;
     const int32_t gLeft = tile.left - m;
+    // 1. Seeds: the samples in the inner cells; with none, the nearest sample anywhere.
+    auto rowStart = [&](int32_t y) { return samples.lower_bound(VPoint{gTop + y, gLeft + 1}); };
+    auto inRow = [&](TEdgeSamples::const_iterator it, int32_t y) {
+        return it != samples.end() && it->first.v == gTop + y && it->first.h < gLeft + W - 1;
+    };
+    bool seeded = false;
+    for (int32_t y = 1; y < H - 1 && !seeded; ++y)
+        seeded = inRow(rowStart(y), y);
+    if (!seeded)
+        return flat.empty() ? NearestColourTile(samples, tile, channels)
+                            : NearestColourTile(flat, tile, channels);
     std::vector<Cell> cells(size_t(W) * size_t(H));
     auto at = [&](int32_t y, int32_t x) -> Cell& {
         return cells[size_t(y) * size_t(W) + size_t(x)];
     };
-
-    // 1. Seeds: the samples in the inner cells.
-    bool seeded = false;
-    for (int32_t y = 1; y < H - 1; ++y) {
-        const int32_t v = gTop + y;
-        auto it = samples.lower_bound(VPoint{v, gLeft + 1});
-        for (; it != samples.end() && it->first.v == v && it->first.h < gLeft + W - 1; ++it) {
+    for (int32_t y = 1; y < H - 1; ++y)
+        for (auto it = rowStart(y); inRow(it, y); ++it) {
             Cell& c = at(y, it->first.h - gLeft);
             c.dist = 0;
             c.colour = it->second;
-            seeded = true;
         }
-    }
-    if (!seeded)
-        return NearestColourTile(samples, tile, channels);
 
     // 2. Propagation.
     for (int32_t y = 1; y < H - 1; ++y) {

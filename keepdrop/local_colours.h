@@ -28,8 +28,19 @@
 #include "image/pixel_buffer.h"
 #include "keepdrop/edge_samples.h"
 
+#include <span>
+
 constexpr int32_t kLocalColourMargin = 64;
 
+// One sample in a flat list (the same samples as the set, for the nearest-sample search).
+struct TSamplePoint {
+    VPoint at;
+    TAreaColour colour;
+};
+
 // The local colours of `tile` (not empty) from `samples` (not empty), `channels` (1..4) bytes
-// per pixel. Throws std::invalid_argument for an empty tile or sample set.
-TPixelBuffer ComputeLocalColours(const TEdgeSamples& samples, const XRect& tile, int32_t channels);
+// per pixel. `flat`, when given, holds the same samples as a list, which the search for the
+// nearest sample of a tile without samples in its margin walks faster than the set. Throws
+// std::invalid_argument for an empty tile or sample set.
+TPixelBuffer ComputeLocalColours(const TEdgeSamples& samples, const XRect& tile, int32_t channels,
+                                 std::span<const TSamplePoint> flat = {});

@@ -9,6 +9,13 @@ TOnePresentOp::TOnePresentOp(const TKeepDropSetup& setup, TKeepDropContext conte
     : TKeepDropImp(setup), context_(std::move(context)) {
     if (context_.ColourCount() == 0 && !context_.HasArea())
         throw std::logic_error("a one-sided operator without colours or area");
+    const std::vector<TAreaColour>& list = context_.ListColours();
+    listCount_ = list.size();
+    for (size_t c = 0; c < 4; ++c) {
+        colours_[c].resize(listCount_);
+        for (size_t j = 0; j < listCount_; ++j)
+            colours_[c][j] = list[j][c];
+    }
     const uint32_t channels = uint32_t(Channels());
     lowThreshold_ = uint32_t(2 * low) * uint32_t(2 * low) * channels;
     highThreshold_ = uint32_t(2 * high) * uint32_t(2 * high) * channels;

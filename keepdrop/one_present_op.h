@@ -26,6 +26,7 @@
 #include "keepdrop/keep_drop_imp.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 class TOnePresentOp : public TKeepDropImp {
@@ -64,17 +65,54 @@ private:
         return d;
     }
 
+    // The smallest squared distance from p to the list's colours: whole groups of kLanes
+    // colours in a loop of fixed length (vector code), the rest one by one.
+    template <int N> uint32_t NearestListDistance(const uint8_t* p) const {
+        const int32_t* c0 = colours_[0].data();
+        const int32_t* c1 = colours_[1].data();
+        const int32_t* c2 = colours_[2].data();
+        const int32_t* c3 = colours_[3].data();
+        auto distance = [&](size_t j) {
+            int32_t e = c0[j] - p[0];
+            int32_t d = e * e;
+            if constexpr (N > 1) {
+                e = c1[j] - p[1];
+                d += e * e;
+            }
+            if constexpr (N > 2) {
+                e = c2[j] - p[2];
+                d += e * e;
+            }
+            if constexpr (N > 3) {
+                e = c3[j] - p[3];
+                d += e * e;
+            }
+            return d;
+        };
+        int32_t lanes[kLanes];
+        std::fill_n(lanes, kLanes, 4 * 255 * 255 + 1);
+        const size_t whole = listCount_ / kLanes * kLanes;
+        for (size_t j0 = 0; j0 < whole; j0 += kLanes)
+            for (size_t l = 0; l < kLanes; ++l)
+                lanes[l] = std::min(lanes[l], distance(j0 + l));
+        int32_t nearest = lanes[0];
+        for (size_t l = 1; l < kLanes; ++l)
+            nearest = std::min(nearest, lanes[l]);
+        for (size_t j = whole; j < listCount_; ++j)
+            nearest = std::min(nearest, distance(j));
+        return uint32_t(nearest);
+    }
+
     template <int N, bool kKeep, bool kColour> void Run(const TKeepDropRow& row) const {
         const EditMode mode = Mode();
         const TKeepDropContext::Row area = context_.RowAt(row.position, row.width);
-        const std::vector<TAreaColour>& colours = context_.ListColours();
         for (int32_t x = 0; x < row.width; ++x) {
             const uint8_t* p = row.colour + ptrdiff_t(x) * row.colourStep;
             uint8_t opacity = 0;
             if (!area.Inside(x)) {
-                uint32_t d = area.local ? Distance<N>(area.LocalColour(x), p) : 0xFFFFFFFFu;
-                for (const TAreaColour& colour : colours)
-                    d = std::min(d, Distance<N>(colour.data(), p));
+                uint32_t d = listCount_ ? NearestListDistance<N>(p) : 0xFFFFFFFFu;
+                if (area.local)
+                    d = std::min(d, Distance<N>(area.LocalColour(x), p));
                 opacity = DistanceOpacity(d);
             }
             const uint8_t n = kKeep ? uint8_t(255 - opacity) : opacity;
@@ -83,7 +121,12 @@ private:
         }
     }
 
+    static constexpr size_t kLanes = 4;
+
     TKeepDropContext context_;
+    // The list's colours by channel.
+    std::array<std::vector<int32_t>, 4> colours_;
+    size_t listCount_ = 0;
     uint32_t lowThreshold_;     // (2 low)² × channels
     uint32_t highThreshold_;    // (2 high)² × channels
     uint32_t scale_;            // 65025 / channels

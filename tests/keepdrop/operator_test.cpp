@@ -3,6 +3,7 @@
 // colour restore, the choice of operator, the edit modes and nesting.
 
 #include "engine_fixture.h"
+#include "image/tile_grid.h"
 #include "keepdrop/keep_and_drop_present_decontaminate_op.h"
 #include "keepdrop/keep_and_drop_present_op.h"
 #include "keepdrop/keep_drop_scope.h"
@@ -132,6 +133,125 @@ TEST_F(OperatorTest, KeepAndDropProjection) {
     EXPECT_EQ(Run(*both, {0, 0, 0, 0}, {9})[0], 0);         // P = B
     EXPECT_EQ(Run(*both, {100, 50, 25, 0}, {9})[0], 128);   // the midpoint: v = 32767
     EXPECT_EQ(Run(*both, {255, 255, 255, 0}, {9})[0], 255); // beyond K
+}
+
+// The two-list operators against a plain reading of their definition, pair by pair in list
+// order: many colours on each side (runs of lanes and the rest), with and without the areas'
+// local colours, opacity and decontaminated colour.
+struct TReference {
+    uint8_t n;
+    std::array<uint8_t, 3> colour;
+};
+
+TReference ReferenceTwoList(const Colour& p, const std::vector<Colour>& keeps,
+                            const std::vector<Colour>& drops, int32_t t0, int32_t t1,
+                            uint32_t factor) {
+    std::vector<int32_t> keepScores(keeps.size(), 65536), dropScores(drops.size(), 0);
+    int64_t T[3] = {0, 0, 0}, W = 0;
+    for (size_t i = 0; i < drops.size(); ++i) {
+        int64_t S[3] = {0, 0, 0}, N = 0;
+        for (size_t j = 0; j < keeps.size(); ++j) {
+            int32_t d[3], B = 0, A = 0, P = 0;
+            uint32_t L = 0;
+            for (int c = 0; c < 3; ++c) {
+                d[c] = keeps[j][c] - drops[i][c];
+                B += drops[i][c] * d[c];
+                A += keeps[j][c] * d[c];
+                P += p[c] * d[c];
+                L += uint32_t(d[c] * d[c]);
+            }
+            const uint32_t inv = L ? 0xFFFFFFFFu / L : 0;
+            int32_t t;
+            if (P <= B) {
+                keepScores[j] = 0;
+                t = 0;
+            } else if (P >= A) {
+                dropScores[i] = 65536;
+                t = 65536;
+            } else {
+                t = int32_t((uint32_t(P - B) * inv) >> 16);
+                dropScores[i] = std::max(dropScores[i], t);
+                keepScores[j] = std::min(keepScores[j], t);
+            }
+            for (int c = 0; c < 3; ++c)
+                S[c] += int64_t(t + 1) * d[c];
+            N += t + 1;
+        }
+        const int64_t w = 65537 - dropScores[i];
+        for (int c = 0; c < 3; ++c)
+            T[c] += (S[c] / N) * w;
+        W += w;
+    }
+    int32_t v = std::min(65536, *std::min_element(dropScores.begin(), dropScores.end()));
+    if (v < 32768)
+        v = std::max(0, *std::max_element(keepScores.begin(), keepScores.end()));
+    const uint8_t n = v <= t0   ? 0
+                      : v >= t1 ? 255
+                                : uint8_t((uint32_t(v - t0) * factor + 0x800000u) >> 24);
+    TReference r{n, {p[0], p[1], p[2]}};
+    if (n != 0)
+        for (int c = 0; c < 3; ++c)
+            r.colour[size_t(c)] = uint8_t(
+                std::clamp(p[c] + int32_t((int32_t(T[c] / W) * (65536 - v)) >> 16), 0, 255));
+    return r;
+}
+
+TEST_F(OperatorTest, TwoListOperatorsMatchTheirDefinition) {
+    std::mt19937 random(11);
+    auto byte = [&] { return uint8_t(random() & 0xFF); };
+    auto image = ColourImage([](int32_t v, int32_t h) {
+        return Colour{uint8_t(v * 2), uint8_t(h), uint8_t(255 - v), 0};
+    });
+    const struct {
+        size_t keeps, drops;
+        bool areas;
+    } cases[] = {{1, 1, false}, {5, 3, false}, {9, 13, false}, {2, 6, true}, {7, 1, true}};
+    for (const auto& c : cases) {
+        ResetKeepDropAreas();
+        KeepList().Clear();
+        DropList().Clear();
+        std::vector<Colour> keeps, drops;
+        for (size_t i = 0; i < c.keeps; ++i) {
+            keeps.push_back({byte(), byte(), byte(), 0});
+            AddColour(KeepList(), keeps.back());
+        }
+        for (size_t i = 0; i < c.drops; ++i) {
+            drops.push_back({byte(), byte(), byte(), 0});
+            AddColour(DropList(), drops.back());
+        }
+        if (c.areas) { // marks in the top-left tile only; the test pixels lie outside them
+            enginetest::Paint(KeepArea(), *image, {5, 5, 20, 30},
+                              [](int32_t, int32_t) { return true; });
+            enginetest::Paint(DropArea(), *image, {40, 3, 60, 12},
+                              [](int32_t, int32_t) { return true; });
+        }
+        DecontaminateParameter().SetValue(1);
+        auto out = Output(true);
+        TKeepDropScope scope(*out, *image, EditMode::Dual, true);
+        auto& op = dynamic_cast<TKeepAndDropPresentDecontaminateOp&>(scope.Op());
+        for (int k = 0; k < 300; ++k) {
+            const VPoint at{64 + int32_t(random() % 80), int32_t(random() % 200)};
+            const Colour p{byte(), byte(), byte(), 0};
+            std::vector<Colour> keepColours = keeps, dropColours = drops;
+            if (c.areas) {
+                const XRect tile = TTileGrid(Bounds(), {64, 64}).TileRectAt(at);
+                const auto keepLocals = KeepArea().LocalColours(tile, {64, 64});
+                const auto dropLocals = DropArea().LocalColours(tile, {64, 64});
+                const uint8_t* keepLocal = keepLocals->CursorAt(at).pixel;
+                const uint8_t* dropLocal = dropLocals->CursorAt(at).pixel;
+                keepColours.insert(keepColours.begin(),
+                                   {keepLocal[0], keepLocal[1], keepLocal[2], 0});
+                dropColours.insert(dropColours.begin(),
+                                   {dropLocal[0], dropLocal[1], dropLocal[2], 0});
+            }
+            const TReference expected =
+                ReferenceTwoList(p, keepColours, dropColours, op.T0(), op.T1(), op.Factor());
+            const std::vector<uint8_t> got = Run(op, p, {0, 0, 0, 0}, at);
+            ASSERT_EQ(got, (std::vector<uint8_t>{expected.colour[0], expected.colour[1],
+                                                 expected.colour[2], expected.n}))
+                << c.keeps << " x " << c.drops << (c.areas ? " with areas" : "") << ", pixel " << k;
+        }
+    }
 }
 
 TEST_F(OperatorTest, KeepColourEqualToDropColourCountsAsDropSide) {
