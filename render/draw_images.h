@@ -4,7 +4,9 @@
 // By view mode m (VwMd) and plug-in kind:
 //   picture         m 0: the source colours; m 3, 4: the working mask; m 1, 2, 5: the working
 //                   colours, or with Chan 2, 4, 8, 16 the colour channel 0..3 alone as gray
-//                   (from the same images as the working colours);
+//                   (from the same images as the working colours); any other Chan value,
+//                   and a channel the document does not have (16 in RGB or Lab), shows the
+//                   working colours with the unnamed channels neutralised tile by tile;
 //   display mask    the filter's opacity: m 0 the output channel's prior contents (when it has
 //                   any), m 2 and 5 the working mask; for the selection plug-in the target
 //                   layer's transparency, when it has one;

@@ -7,7 +7,7 @@
 //   Chan   1        0..16 (RGB, Lab), 0..32 (CMYK), 0..1    channels shown, a bit set: 1 all
 //                   (other modes)                           colour channels; 2, 4, 8, 16 the
 //                                                           colour channel 0, 1, 2 or 3 alone
-//   VwMd   2        0..4, or 0..5 when a composite over     view mode (ViewMode below)
+//   VwMd   2        0..4, or 0..5 when a composite over     view mode (view_mode below)
 //                   the layer below is possible
 //
 // The bounds come from the document when the settings are built (TRenderingSetup): the
