@@ -65,9 +65,11 @@ public:
 
     // Filter geometry; by default the filter rectangle is the bounding box of the selected
     // pixels (the whole image without a selection or with nothing selected), the floating
-    // origin (0,0) and the whole size the document's size.
+    // origin the filter rectangle's top left (a selection that does not float lies where its
+    // rectangle is) and the whole size the document's size. Set floatCoord for a floating
+    // selection: the filter rectangle is then in the float's own coordinates.
     std::optional<VRect> filterRect;
-    VPoint floatCoord;
+    std::optional<VPoint> floatCoord;
     std::optional<VPoint> wholeSize;
 
     // Layers, bottom first. AddLayer makes the new layer the target.

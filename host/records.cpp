@@ -216,6 +216,7 @@ FilterCall::FilterCall(Document& document, Host& host)
     const bool selection = document.Selection() != nullptr;
     const VRect filter = document.filterRect.value_or(DefaultFilterRect(document));
     const VPoint whole = document.wholeSize.value_or(VPoint{document.Height(), document.Width()});
+    const VPoint floatCoord = document.floatCoord.value_or(VPoint{filter.top, filter.left});
 
     FilterRecord& r = record_;
     r.serialNumber = 0;
@@ -239,7 +240,7 @@ FilterCall::FilterCall(Document& document, Host& host)
     r.imageMode = int16_t(document.Mode());
     r.imageHRes = document.resolution;
     r.imageVRes = document.resolution;
-    r.floatCoord = ToPoint16(document.floatCoord);
+    r.floatCoord = ToPoint16(floatCoord);
     r.wholeSize = ToPoint16(whole);
     r.monitor = SrgbMonitor();
     platform_.hwnd = HostWindow();
@@ -280,7 +281,7 @@ FilterCall::FilterCall(Document& document, Host& host)
     r.depth = document.Depth();
     big_.imageSize32 = whole;
     big_.filterRect32 = filter;
-    big_.floatCoord32 = document.floatCoord;
+    big_.floatCoord32 = floatCoord;
     big_.wholeSize32 = whole;
     r.bigDocumentData = &big_;
     r.maxSpace64 = INT64_C(1) << 32;

@@ -38,7 +38,8 @@ TEST(Records, TheFilterRecordDescribesTheDocumentAndOffersEveryService) {
     EXPECT_EQ(r.filterRect.right, 30);
     EXPECT_EQ(r.wholeSize.v, 30);
     EXPECT_EQ(r.wholeSize.h, 40);
-    EXPECT_EQ(r.floatCoord.v, 0);
+    EXPECT_EQ(r.floatCoord.v, 5); // no float: the filter rectangle's own top left
+    EXPECT_EQ(r.floatCoord.h, 10);
     EXPECT_EQ(r.planes, 4);
     EXPECT_EQ(r.filterCase, 5); // editable transparency with a selection
     EXPECT_EQ(r.haveMask, 1);

@@ -194,6 +194,22 @@ TEST_F(HostImageTest, ScaledReadsAtSeveralZooms) {
     }
 }
 
+TEST_F(HostImageTest, ASelectionAwayFromTheTopLeftIsEditedWhereItLies) {
+    // A filter over a selection's bounding box at (10, 20): the plug-in's (0,0) is that corner.
+    Document blocks = hostapp::MakeDocument(host::modeGrayScale, 64, 48, {16, 16}, {.mask = true});
+    Channel& mask = *blocks.TargetLayer()->mask;
+    mask.Fill(Block);
+    blocks.filterRect = VRect{10, 20, 30, 44};
+    TCallScope call(blocks, host);
+    ASSERT_EQ(DocumentGeometry().documentRect, (VRect{0, 0, 20, 24}));
+    ASSERT_EQ(DocumentGeometry().hostOrigin, (VPoint{10, 20}));
+    TInOpacityHostImage in;
+    const Bytes bytes = ReadAll(in);
+    for (int32_t v = 0; v < 20; ++v)
+        for (int32_t h = 0; h < 24; ++h)
+            ASSERT_EQ(bytes[size_t(v * 24 + h)], Block(v + 10, h + 20)) << v << "," << h;
+}
+
 TEST_F(HostImageTest, FloatingRectanglePartlyOutsideMapsOntoTheHostByTheOrigin) {
     // A 20 x 24 filter rectangle of a float at (8, 16): plug-in (0,0) is host (8, 16).
     Document blocks = hostapp::MakeDocument(host::modeGrayScale, 64, 48, {16, 16}, {.mask = true});
