@@ -43,7 +43,7 @@ private:
         static constexpr bool kSums = true;
         const TKeepAndDropPresentDecontaminateOp& op;
         int64_t S[4] = {0, 0, 0, 0};
-        int64_t weights = 0; // N of the description
+        int64_t weights = 0; // N in the class comment
         int64_t T[4] = {0, 0, 0, 0};
         int64_t W = 0;
 

@@ -312,6 +312,6 @@ private:
     std::vector<int32_t> blockB_;
     std::vector<int32_t> blockA_;
     std::vector<uint32_t> blockInv_;
-    std::vector<int32_t> keepScores_; // the area's first, then the padded list
+    std::vector<int32_t> keepScores_; // the area's first, then the list's
     std::vector<int32_t> ts_;         // one block's projections
 };
