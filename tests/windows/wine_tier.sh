@@ -40,11 +40,16 @@ winpath() { echo "Z:${1//\//\\}"; }
 
 cat >"$work/session.sh" <<SESSION
 set -u
+# A fresh prefix is set up once, before anything else starts Wine.
+"$wine" wineboot --init >/dev/null 2>&1
+"$(dirname "$wine")/wineserver" -w
 "$wine" "$root/$driver" '$(winpath "$work/dialogs.log")' '$(winpath "$work/stop")' &
 driver=\$!
+# The stand-in user is ready once its log exists.
+for i in \$(seq 1 300); do [ -e "$work/dialogs.log" ] && break; sleep 0.1; done
 run() {
   local name=\$1; shift
-  timeout 120 "$wine" "$root/$exe" "\$@" >"$work/\$name.out" 2>&1
+  timeout 60 "$wine" "$root/$exe" "\$@" >"$work/\$name.out" 2>&1
   echo \$? >"$work/\$name.rc"
 }
 run plugins plugins --module '$(winpath "$root/$dll")'
