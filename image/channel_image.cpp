@@ -11,26 +11,10 @@
 
 namespace {
 
-// A host result: a cancel becomes XCancel, other codes the suite's exceptions.
-void CheckPortResult(int32_t code) {
-    try {
-        CheckSuiteError(code);
-    } catch (const suites::user_canceled&) {
-        throw XCancel();
-    }
-}
-
-// A suite function the host left out is an unimplemented suite.
-template <class F> F Require(F function) {
-    if (!function)
-        throw suites::generic_exception(host::kSPUnimplementedError);
-    return function;
-}
-
 VPoint TilingOf(const TChannelPorts& suite, ChannelPort port, int32_t level) {
     VPoint origin;
     VPoint size;
-    CheckPortResult(Require(suite->GetTilingGrid)(port, level, &origin, &size));
+    CheckPortResult(RequireSuiteFunction(suite->GetTilingGrid)(port, level, &origin, &size));
     if (size.v < 1 || size.h < 1)
         throw suites::generic_exception(host::kSPBadParameterError);
     return size;
@@ -103,7 +87,7 @@ TPixelPiece TChannelImage::LockPiece(const VRect& request, bool) {
     const XRect rect = XRect::Intersection(request, bounds_);
     if (rect.IsEmpty())
         throw XLock();
-    const auto readLevel0 = Require(suite_->ReadPixelsFromLevel);
+    const auto readLevel0 = RequireSuiteFunction(suite_->ReadPixelsFromLevel);
     return ReadLock(rect,
                     [readLevel0](ChannelPort port, VRect& asked, const PixelMemoryDesc& memory) {
                         return readLevel0(port, 0, &asked, &memory);
@@ -142,7 +126,7 @@ TReadChannelImage::TReadChannelImage(const IImageMode& mode, std::span<const Cha
         const PSScaling scaling{source_, bounds_};
         VRect sourceRect{};
         VRect scalingBounds{};
-        CheckPortResult(Require(suite_->FindSourceForScaledRead)(
+        CheckPortResult(RequireSuiteFunction(suite_->FindSourceForScaledRead)(
             Ports()[0], &bounds_, &scaling, 8, &level_, &sourceRect, &scalingBounds));
     }
     tileSize_ = TilingOf(suite_, Ports()[0], level_);
@@ -155,7 +139,7 @@ TPixelPiece TReadChannelImage::LockPiece(const VRect& request, bool create) {
     const XRect rect = XRect::Intersection(request, bounds_);
     if (rect.IsEmpty())
         throw XLock();
-    const auto readScaled = Require(suite_->ReadScaledPixels);
+    const auto readScaled = RequireSuiteFunction(suite_->ReadScaledPixels);
     const PSScaling scaling{source_, bounds_};
     return ReadLock(rect, [readScaled, &scaling](ChannelPort port, VRect& asked,
                                                  const PixelMemoryDesc& memory) {
@@ -179,7 +163,7 @@ void TWriteChannelImage::Unlock(const VRect&) {
     const std::unique_ptr<TPixelBuffer> buffer = TakeBuffer(); // the lock ends whatever happens
     if (!buffer || filled.IsEmpty())
         return;
-    const auto write = Require(suite_->WritePixelsToBaseLevel);
+    const auto write = RequireSuiteFunction(suite_->WritePixelsToBaseLevel);
     for (size_t plane = 0; plane < Ports().size(); ++plane) {
         VRect area = filled;
         const PixelMemoryDesc memory = PlaneMemory(*buffer, int32_t(plane), filled.TopLeft());

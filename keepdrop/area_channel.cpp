@@ -10,21 +10,6 @@
 
 namespace {
 
-// A host result: a cancel becomes XCancel, other codes the suite's exceptions.
-void CheckPortResult(int32_t code) {
-    try {
-        CheckSuiteError(code);
-    } catch (const suites::user_canceled&) {
-        throw XCancel();
-    }
-}
-
-template <class F> F Require(F function) {
-    if (!function)
-        throw suites::generic_exception(host::kSPUnimplementedError);
-    return function;
-}
-
 // Ports given up while their document was current, disposed at the next port operation.
 std::vector<ChannelPort>& PendingDisposals() {
     static std::vector<ChannelPort> pending;
@@ -65,7 +50,7 @@ void CheckInside(const XRect& outer, const VRect& rect) {
 TAreaChannel::TAreaChannel(const VRect& bounds) : bounds_(bounds) {
     const TChannelPorts suite;
     DisposePending(suite);
-    CheckPortResult(Require(suite->New)(&port_, &bounds_, 1, 1));
+    CheckPortResult(RequireSuiteFunction(suite->New)(&port_, &bounds_, 1, 1));
     if (!port_)
         throw suites::generic_exception(host::kSPBadParameterError);
 }
@@ -92,7 +77,7 @@ VPoint TAreaChannel::TileSize() const {
     const TChannelPorts suite;
     VPoint origin;
     VPoint size;
-    CheckPortResult(Require(suite->GetTilingGrid)(port_, 0, &origin, &size));
+    CheckPortResult(RequireSuiteFunction(suite->GetTilingGrid)(port_, 0, &origin, &size));
     if (size.v < 1 || size.h < 1)
         throw suites::generic_exception(host::kSPBadParameterError);
     return size;
@@ -104,7 +89,7 @@ void TAreaChannel::Read(const VRect& rect, TBitTile& into) const {
     const TChannelPorts suite;
     VRect area = rect;
     const PixelMemoryDesc memory = BitMemory(into, rect);
-    CheckPortResult(Require(suite->ReadPixelsFromLevel)(port_, 0, &area, &memory));
+    CheckPortResult(RequireSuiteFunction(suite->ReadPixelsFromLevel)(port_, 0, &area, &memory));
 }
 
 void TAreaChannel::Write(const VRect& rect, const TBitTile& from) const {
@@ -114,7 +99,7 @@ void TAreaChannel::Write(const VRect& rect, const TBitTile& from) const {
     DisposePending(suite);
     VRect area = rect;
     const PixelMemoryDesc memory = BitMemory(from, rect);
-    CheckPortResult(Require(suite->WritePixelsToBaseLevel)(port_, &area, &memory));
+    CheckPortResult(RequireSuiteFunction(suite->WritePixelsToBaseLevel)(port_, &area, &memory));
 }
 
 void TAreaChannel::ForgetAll() {

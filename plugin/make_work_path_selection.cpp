@@ -89,11 +89,7 @@ void BuildPath(PISelectionParams& params, const ReadChannelDesc& channel,
 } // namespace
 
 bool TMakeWorkPathSelection::HostIsInsufficient() {
-    if (!HostServices().documentInfo)
-        return true;
-    if (HostServices().hostSig == host::signaturePSAd)
-        return true;
-    return TSelection::HostIsInsufficient();
+    return DocumentHostIsInsufficient();
 }
 
 int16_t TMakeWorkPathSelection::DoExecute() {

@@ -195,6 +195,12 @@ bool TSelection::HostIsInsufficient() {
            !services.bufferProcs || !Params().newSelection;
 }
 
+bool TSelection::DocumentHostIsInsufficient() {
+    if (!HostServices().documentInfo || HostServices().hostSig == host::signaturePSAd)
+        return true;
+    return TSelection::HostIsInsufficient();
+}
+
 int16_t TSelection::DoSelector(int16_t selector) {
     CallState().releaseAtEnd = true;
     if (selector == host::selectionSelectorExecute)

@@ -55,4 +55,7 @@ public:
 
 protected:
     struct PISelectionParams& Params() const;
+    // The check both of our selection plug-ins make: a document description is required, a
+    // host signed 'PSAd' is refused, then the selection check.
+    bool DocumentHostIsInsufficient();
 };

@@ -35,11 +35,7 @@ void TSelvageSelection::DoAbout() {
 }
 
 bool TSelvageSelection::HostIsInsufficient() {
-    if (!HostServices().documentInfo)
-        return true;
-    if (HostServices().hostSig == host::signaturePSAd)
-        return true;
-    return TSelection::HostIsInsufficient();
+    return DocumentHostIsInsufficient();
 }
 
 int16_t TSelvageSelection::DoExecute() {

@@ -1,6 +1,7 @@
 #include "plugin/suite_error.h"
 
 #include "plugin/host_api.h"
+#include "plugin/os_error.h"
 
 namespace suites {
 
@@ -23,7 +24,8 @@ const char* generic_exception::TextFor(int32_t code) {
     }
 }
 
-generic_exception::generic_exception(int32_t code) : std::runtime_error(TextFor(code)), code_(code) {}
+generic_exception::generic_exception(int32_t code)
+    : std::runtime_error(TextFor(code)), code_(code) {}
 
 } // namespace suites
 
@@ -35,4 +37,12 @@ void CheckSuiteError(int32_t code) {
     if (code == int32_t(FourCC("STOP")) || code == int32_t(FourCC("stop")))
         throw suites::user_canceled();
     throw suites::generic_exception(code);
+}
+
+void CheckPortResult(int32_t code) {
+    try {
+        CheckSuiteError(code);
+    } catch (const suites::user_canceled&) {
+        throw XCancel();
+    }
 }

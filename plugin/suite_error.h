@@ -35,3 +35,14 @@ public:
 } // namespace suites
 
 void CheckSuiteError(int32_t code);
+
+// CheckSuiteError for a channel-port transfer: the host's cancel becomes XCancel (1223), the
+// cancel every long operation of the plug-in raises, so callers need to catch only one kind.
+void CheckPortResult(int32_t code);
+
+// A suite function the host left out (null) is an unimplemented suite.
+template <class F> F RequireSuiteFunction(F function) {
+    if (!function)
+        throw suites::generic_exception(0x21494D50 /* '!IMP' */);
+    return function;
+}
