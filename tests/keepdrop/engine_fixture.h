@@ -6,6 +6,7 @@
 
 #include "host/testing/test_host.h"
 #include "image/buffer_image.h"
+#include "keepdrop/area_paint.h"
 #include "keepdrop/clicked_colour.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace enginetest {
+
+using ::Paint;
 
 inline void ResetEngineInputs() {
     ResetKeepDropAreas();
@@ -70,28 +73,6 @@ protected:
     hostapp::Host host;
     hostapp::ScopedHostServices services;
 };
-
-// The pixels of `rect` set where `inside(v, h)`, written into `area` through its tiles.
-inline void Paint(TKeepDropArea& area, IOfflineImage& colour, const VRect& rect,
-                  const std::function<bool(int32_t v, int32_t h)>& inside) {
-    const VPoint tile = area.TileSize();
-    ITileRectIterator pieces(XRect::Intersection(rect, area.Bounds()), tile);
-    while (pieces.Next()) {
-        const XRect piece = pieces.Current();
-        TBitTile bits = area.ReadTile(piece);
-        for (int32_t v = piece.top; v < piece.bottom; ++v)
-            for (int32_t h = piece.left; h < piece.right; ++h) {
-                const int32_t x = h - piece.left;
-                uint32_t& word =
-                    bits.words[size_t(v - piece.top) * size_t(bits.rowWords) + size_t(x >> 5)];
-                if (inside(v, h))
-                    word |= bits::kMasks[size_t(x & 31)];
-                else
-                    word &= ~bits::kMasks[size_t(x & 31)];
-            }
-        area.WriteTile(bits, colour);
-    }
-}
 
 // Whether pixel (v, h) of `tile` is set.
 inline bool Bit(const TBitTile& tile, int32_t v, int32_t h) {

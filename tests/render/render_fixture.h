@@ -10,6 +10,7 @@
 #include "host/testing/test_host.h"
 #include "image/channel_image.h"
 #include "image/tiled_bitmap.h"
+#include "keepdrop/area_paint.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/parameters.h"
 #include "plugin/host_doc.h"
@@ -62,24 +63,10 @@ inline void WriteImage(IOfflineImage& image, const std::vector<Pixel>& planes) {
     image.Write(b, TPixelCursor{bytes.data(), bpp, b.Width() * bpp}, pad::Strict);
 }
 
-// Marks the pixels of `area` where `inside(v, h)`.
+// Marks the pixels of `area` where `inside(v, h)` (and clears the others).
 inline void Mark(TKeepDropArea& area, const std::function<bool(int32_t v, int32_t h)>& inside) {
     TInColourHostImage colour;
-    const XRect bounds = area.Bounds();
-    ITileRectIterator pieces(bounds, area.TileSize());
-    while (pieces.Next()) {
-        const XRect piece = pieces.Current();
-        TBitTile bits = area.ReadTile(piece);
-        for (int32_t v = piece.top; v < piece.bottom; ++v)
-            for (int32_t h = piece.left; h < piece.right; ++h) {
-                const int32_t x = h - piece.left;
-                uint32_t& word =
-                    bits.words[size_t(v - piece.top) * size_t(bits.rowWords) + size_t(x >> 5)];
-                if (inside(v, h))
-                    word |= bits::kMasks[size_t(x & 31)];
-            }
-        area.WriteTile(bits, colour);
-    }
+    Paint(area, colour, area.Bounds(), inside);
 }
 
 // The screen's RGB bytes.
