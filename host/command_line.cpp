@@ -66,7 +66,7 @@ const std::map<std::string, std::map<std::string, OptionSpec>>& Commands() {
 }
 
 Options Parse(const std::string& command, const std::vector<std::string>& arguments) {
-    const auto& specs = Commands().at(command);
+    const auto& known = Commands().at(command);
     Options options;
     for (size_t i = 1; i < arguments.size(); ++i) {
         std::string name = arguments[i];
@@ -76,13 +76,13 @@ Options Parse(const std::string& command, const std::vector<std::string>& argume
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        const auto spec = specs.find(name);
-        if (spec == specs.end())
+        const auto option = known.find(name);
+        if (option == known.end())
             throw InputError(name, name.rfind("-", 0) == 0
                                        ? "unknown option for " + command + " (see selvage-host " +
                                              command + " --help)"
                                        : "unexpected argument");
-        if (!spec->second.value) {
+        if (!option->second.value) {
             if (value)
                 throw InputError(name, "takes no value");
             options[name].push_back("");
@@ -93,7 +93,7 @@ Options Parse(const std::string& command, const std::vector<std::string>& argume
                 throw InputError(name, "needs a value");
             value = arguments[++i];
         }
-        if (options.count(name) && !spec->second.repeatable)
+        if (options.count(name) && !option->second.repeatable)
             throw InputError(name, "given twice");
         options[name].push_back(*value);
     }

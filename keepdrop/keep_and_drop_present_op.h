@@ -121,7 +121,7 @@ protected:
         const int32_t p2 = N > 2 ? p[2] : 0;
         const int32_t p3 = N > 3 ? p[3] : 0;
         int32_t lanesMax[kLanes] = {};
-        int32_t lanesSum[5][kLanes] = {};
+        int64_t lanesSum[5][kLanes] = {}; // 64-bit: many colours must not wrap the sums
         const size_t whole = count / kLanes * kLanes;
         for (size_t j0 = 0; j0 < whole; j0 += kLanes)
             for (size_t l = 0; l < kLanes; ++l) {
@@ -138,7 +138,7 @@ protected:
                 ks[j] = std::min(ks[j], t);
                 lanesMax[l] = std::max(lanesMax[l], t);
                 if constexpr (kSums) {
-                    const int32_t w = t + 1;
+                    const int64_t w = t + 1;
                     lanesSum[0][l] += w * d0[j];
                     if constexpr (N > 1)
                         lanesSum[1][l] += w * d1[j];
