@@ -7,6 +7,7 @@
 // Run: build/release/bench/keepdrop_bench --benchmark_repetitions=3
 //        --benchmark_report_aggregates_only   (one command line)
 
+#include "bench/keepdrop_pass.h"
 #include "host/testing/test_host.h"
 #include "image/buffer_image.h"
 #include "image/tile_walk.h"
@@ -141,32 +142,6 @@ Environment& Env() {
     return environment;
 }
 
-// One pass of the open scope's operator over the whole document, in place (old = out).
-void Pass(TKeepDropImp& op, IOfflineImage& output, IOfflineImage& colour) {
-    const int32_t outBytes = output.BytesPerPixel();
-    ForEachTile(colour, kBounds, [&](const XRect& piece) {
-        op.BeginArea(piece);
-        const TImageReadLock in(colour, piece);
-        TImageWriteLock out(output, piece);
-        for (int32_t i = 0; i < piece.Height(); ++i) {
-            const TConstPixelRow source = in.Row(i);
-            const TPixelRow target = out.Row(i);
-            TKeepDropRow row;
-            row.out = target.data;
-            row.outStep = outBytes;
-            row.old = target.data;
-            row.oldStep = outBytes;
-            row.colour = source.data;
-            row.colourStep = 3;
-            row.width = piece.Width();
-            row.position = source.position;
-            op.Process(row);
-        }
-        out.Unlock();
-        op.EndArea();
-    });
-}
-
 enum Kind { kNone, kKeep, kDrop, kKeepAndDrop, kDecontaminate, kRestoreColour };
 
 // range(0): the operator, range(1): colours per side, range(2): areas.
@@ -184,7 +159,7 @@ void BM_Operator(benchmark::State& state) {
     IOfflineImage& output = colourOutput ? *env.colourAndOpacity : *env.opacity;
     for (auto _ : state) {
         TKeepDropScope scope(output, *env.colour, EditMode::Dual, true);
-        Pass(scope.Op(), output, *env.colour);
+        RunOperatorPass(scope.Op(), output, *env.colour, kBounds);
         benchmark::ClobberMemory();
     }
     state.counters["MP/s"] =

@@ -13,6 +13,7 @@
 //
 // Run: build/release/bench/keepdrop_quality
 
+#include "bench/keepdrop_pass.h"
 #include "host/testing/test_host.h"
 #include "image/buffer_image.h"
 #include "image/tile_walk.h"
@@ -107,30 +108,6 @@ struct Result {
     int64_t mixed = 0;
 };
 
-// Runs the open scope's operator over the whole image, in place.
-void Pass(TKeepDropImp& op, IOfflineImage& output, IOfflineImage& colour) {
-    const int32_t outBytes = output.BytesPerPixel();
-    ForEachTile(colour, kBounds, [&](const XRect& piece) {
-        op.BeginArea(piece);
-        const TImageReadLock in(colour, piece);
-        TImageWriteLock out(output, piece);
-        for (int32_t i = 0; i < piece.Height(); ++i) {
-            TKeepDropRow row;
-            row.out = out.Row(i).data;
-            row.outStep = outBytes;
-            row.old = row.out;
-            row.oldStep = outBytes;
-            row.colour = in.Row(i).data;
-            row.colourStep = 3;
-            row.width = piece.Width();
-            row.position = in.Row(i).position;
-            op.Process(row);
-        }
-        out.Unlock();
-        op.EndArea();
-    });
-}
-
 Result Measure(const Scene& scene) {
     std::vector<double> alpha(size_t(kWidth) * kHeight);
     TPixelBuffer composite(kBounds, 3);
@@ -165,7 +142,7 @@ Result Measure(const Scene& scene) {
     DecontaminateParameter().SetValue(0);
     {
         TKeepDropScope scope(opacity, colour, EditMode::Dual, true);
-        Pass(scope.Op(), opacity, colour);
+        RunOperatorPass(scope.Op(), opacity, colour, kBounds);
     }
     // The colour output starts as the composite, fully opaque.
     TPixelBuffer start(kBounds, 4);
@@ -179,7 +156,7 @@ Result Measure(const Scene& scene) {
     DecontaminateParameter().SetValue(1);
     {
         TKeepDropScope scope(decontaminated, colour, EditMode::Dual, true);
-        Pass(scope.Op(), decontaminated, colour);
+        RunOperatorPass(scope.Op(), decontaminated, colour, kBounds);
     }
     DecontaminateParameter().SetValue(0);
 
