@@ -10,7 +10,7 @@
 #include "../tests/plugin/call_scope.h"
 
 #include "image/image_mode.h"
-#include "plugin/host_doc.h"
+#include "hostdoc/host_doc.h"
 #include "tools/set_opacity_action.h"
 
 #include <benchmark/benchmark.h>

@@ -17,8 +17,8 @@
 #include "keepdrop/local_colours.h"
 #include "keepdrop/parameters.h"
 #include "keepdrop/reset_keep_drop_area_action.h"
-#include "plugin/document_geometry.h"
-#include "plugin/host_doc.h"
+#include "hostapi/document_geometry.h"
+#include "hostdoc/host_doc.h"
 
 #include <benchmark/benchmark.h>
 

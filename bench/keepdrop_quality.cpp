@@ -21,7 +21,7 @@
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/keep_drop_scope.h"
 #include "keepdrop/parameters.h"
-#include "plugin/document_geometry.h"
+#include "hostapi/document_geometry.h"
 
 #include <array>
 #include <cmath>

@@ -13,7 +13,7 @@
 //       curve or line segment) and its largest deviation from the true outline, with its
 //       curves flattened to pieces of at most 1/4 pixel.
 
-#include "plugin/work_path_trace.h"
+#include "paths/work_path_trace.h"
 #include "workpath_shapes.h"
 
 #include <algorithm>

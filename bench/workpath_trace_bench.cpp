@@ -14,7 +14,7 @@
 #include "image/channel_image.h"
 #include "platform/headless/headless_platform.h"
 #include "plugin/make_work_path_selection.h"
-#include "plugin/work_path_trace.h"
+#include "paths/work_path_trace.h"
 #include "workpath_shapes.h"
 
 #include <benchmark/benchmark.h>

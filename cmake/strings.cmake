@@ -1,8 +1,8 @@
-# Turns ui/strings/strings.tsv into the C++ table of the native build and the string tables of
+# Turns base/strings.tsv into the C++ table of the native build and the string tables of
 # the Windows resources, so that both always hold the same texts.
 
-set(SELVAGE_STRINGS_TSV ${PROJECT_SOURCE_DIR}/ui/strings/strings.tsv)
-set(SELVAGE_STRINGS_INC ${PROJECT_BINARY_DIR}/generated/ui/strings/string_table_data.inc)
+set(SELVAGE_STRINGS_TSV ${PROJECT_SOURCE_DIR}/base/strings.tsv)
+set(SELVAGE_STRINGS_INC ${PROJECT_BINARY_DIR}/generated/base/string_table_data.inc)
 set(SELVAGE_STRINGS_RC ${PROJECT_BINARY_DIR}/generated/selvage_strings.rc)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SELVAGE_STRINGS_TSV})
 
@@ -12,7 +12,7 @@ string(REPLACE "\\" "<BACKSLASH>" _text "${_text}")
 string(REPLACE ";" "<SEMICOLON>" _text "${_text}")
 string(REPLACE "\n" ";" _lines "${_text}")
 
-set(_inc "// Generated from ui/strings/strings.tsv; edit that file instead.\n")
+set(_inc "// Generated from base/strings.tsv; edit that file instead.\n")
 set(_rc_en "")
 set(_rc_zh "")
 set(_seen "")
@@ -47,7 +47,7 @@ foreach(_line IN LISTS _lines)
   string(APPEND _rc_zh "  ${_id}, \"${_zh_rc}\"\n")
 endforeach()
 
-set(_rc "// Generated from ui/strings/strings.tsv; edit that file instead.\n#pragma code_page(65001)\n")
+set(_rc "// Generated from base/strings.tsv; edit that file instead.\n#pragma code_page(65001)\n")
 string(APPEND _rc "LANGUAGE 0x09, 0x01\nSTRINGTABLE\nBEGIN\n${_rc_en}END\n\n")
 string(APPEND _rc "LANGUAGE 0x04, 0x02\nSTRINGTABLE\nBEGIN\n${_rc_zh}END\n")
 file(CONFIGURE OUTPUT ${SELVAGE_STRINGS_INC} CONTENT "${_inc}" @ONLY)

@@ -7,9 +7,9 @@
 // a file that read back cleanly before must read back cleanly afterwards, and its first record
 // 226 must hold exactly the settings written.
 
-#include "framework/preference_file.h"
+#include "prefs/preference_file.h"
 #include "fuzz_support.h"
-#include "plugin/path_preference.h"
+#include "paths/path_preference.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,11 +4,11 @@
 //
 // Usage: preferences_seeds <folder>
 
-#include "framework/preference_codecs.h"
-#include "framework/preference_file.h"
+#include "prefs/preference_codecs.h"
+#include "prefs/preference_file.h"
 #include "fuzz_support.h"
 #include "keepdrop/parameters.h"
-#include "plugin/path_preference.h"
+#include "paths/path_preference.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -23,7 +23,7 @@
 // Ownership: the document (or the port registry, for scratch channels) owns a channel. Not
 // thread-safe; the host thread only.
 
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <cstdint>
 #include <functional>

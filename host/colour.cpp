@@ -1,6 +1,6 @@
 #include "host/colour.h"
 
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,7 +18,7 @@
 //
 // Plain data and functions; any thread.
 
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <cstdint>
 #include <vector>

@@ -15,7 +15,7 @@
 // outlive every call made with it. Host thread only.
 
 #include "host/channel.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <memory>
 #include <optional>

@@ -31,7 +31,7 @@
 
 #include "host/channel.h"
 #include "host/display.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <array>
 #include <deque>

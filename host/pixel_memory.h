@@ -12,7 +12,7 @@
 //
 // Plain functions over caller memory; any thread.
 
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <cstdint>
 

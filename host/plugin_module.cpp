@@ -1,6 +1,6 @@
 #include "host/plugin_module.h"
 
-#include "plugin/pipl.h"
+#include "hostapi/pipl.h"
 
 #include <algorithm>
 #include <cstdlib>

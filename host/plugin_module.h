@@ -17,7 +17,7 @@
 // failures throw InputError naming the file. Host thread only.
 
 #include "host/input_error.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <cstdint>
 #include <filesystem>

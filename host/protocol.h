@@ -18,7 +18,7 @@
 
 #include "host/document.h"
 #include "host/host.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <optional>
 #include <vector>

@@ -14,7 +14,7 @@
 // Neither owns anything: both are valid while the lock that produced them is held. Host thread
 // only, like the bitmaps.
 
-#include "image/vrect.h"
+#include "base/vrect.h"
 
 #include <array>
 #include <cstddef>

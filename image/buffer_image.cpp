@@ -1,7 +1,7 @@
 #include "image/buffer_image.h"
 
 #include "image/image_errors.h"
-#include "plugin/host_services.h"
+#include "hostapi/host_services.h"
 
 #include <algorithm>
 #include <cstring>

@@ -25,7 +25,7 @@
 #include "image/offline_image.h"
 #include "image/pixel_buffer.h"
 #include "image/tile_grid.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <memory>
 #include <span>

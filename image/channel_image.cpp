@@ -1,8 +1,8 @@
 #include "image/channel_image.h"
 
 #include "image/image_errors.h"
-#include "plugin/os_error.h"
-#include "plugin/suite_error.h"
+#include "base/os_error.h"
+#include "hostapi/suite_error.h"
 
 #include <cmath>
 #include <cstring>

@@ -26,8 +26,8 @@
 
 #include "image/offline_image.h"
 #include "image/pixel_buffer.h"
-#include "plugin/host_api.h"
-#include "plugin/host_services.h"
+#include "hostapi/host_api.h"
+#include "hostapi/host_services.h"
 
 #include <memory>
 #include <span>

@@ -3,7 +3,7 @@
 // carries the operating system's error code for the failure (natively, where regions are
 // computed in our own process, a failed allocation is reported as code 8, not enough memory).
 
-#include "plugin/os_error.h"
+#include "base/os_error.h"
 
 #include <cstdint>
 

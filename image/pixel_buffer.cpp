@@ -1,6 +1,6 @@
 #include "image/pixel_buffer.h"
 
-#include "image/memory_releaser.h"
+#include "base/memory_releaser.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -13,7 +13,7 @@
 // thread only, like the images.
 
 #include "image/pixel_value.h"
-#include "image/vrect.h"
+#include "base/vrect.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@
 // ends, so no cursor ever points into freed memory.
 //
 // The bitmap owns its tiles. A failed tile allocation first asks the memory releasers
-// (image/memory_releaser.h), then throws std::bad_alloc and leaves the bitmap as it was.
+// (base/memory_releaser.h), then throws std::bad_alloc and leaves the bitmap as it was.
 //
 // Host thread only.
 

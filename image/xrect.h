@@ -7,7 +7,7 @@
 //
 // A value type; any thread.
 
-#include "image/vrect.h"
+#include "base/vrect.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "keepdrop/area_channel.h"
 
-#include "plugin/host_services.h"
-#include "plugin/os_error.h"
-#include "plugin/suite_error.h"
+#include "hostapi/host_services.h"
+#include "base/os_error.h"
+#include "hostapi/suite_error.h"
 
 #include <stdexcept>
 #include <utility>

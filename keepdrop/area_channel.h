@@ -19,7 +19,7 @@
 
 #include "image/tiled_bitmap.h"
 #include "image/xrect.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 class TAreaChannel {
 public:

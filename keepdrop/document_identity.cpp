@@ -1,8 +1,8 @@
 #include "keepdrop/document_identity.h"
 
-#include "plugin/call_state.h"
-#include "plugin/document_geometry.h"
-#include "plugin/host_services.h"
+#include "hostapi/call_state.h"
+#include "hostapi/document_geometry.h"
+#include "hostapi/host_services.h"
 
 #include <exception>
 #include <iterator>

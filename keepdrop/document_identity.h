@@ -12,7 +12,7 @@
 //
 // Host thread only.
 
-#include "image/vrect.h"
+#include "base/vrect.h"
 
 #include <cstdint>
 #include <optional>

@@ -11,7 +11,7 @@
 //
 // A value type; host thread only like the areas that own it.
 
-#include "image/vrect.h"
+#include "base/vrect.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "image/tile_grid.h"
 #include "image/tile_walk.h"
 #include "keepdrop/local_colours.h"
-#include "plugin/document_change.h"
-#include "plugin/host_doc.h"
+#include "hostdoc/document_change.h"
+#include "hostdoc/host_doc.h"
 
 #include <algorithm>
 #include <stdexcept>

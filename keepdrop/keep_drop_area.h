@@ -19,7 +19,7 @@
 // needs the host. Until then every pixel reads clear.
 //
 // Which document. The two areas belong to the document of the calls that use them; when a call
-// starts with another document (plugin/document_change.h) both are reset: pixels, samples and
+// starts with another document (hostdoc/document_change.h) both are reset: pixels, samples and
 // cache are forgotten (the old channel is not touched), the bounds become the new document's,
 // and the listeners are told.
 //

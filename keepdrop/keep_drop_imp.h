@@ -27,7 +27,7 @@
 // it when it closes. The operator refers to the process-wide lists' colours copied at creation
 // and to the areas (which no tool changes while a scope is open). Host thread only.
 
-#include "image/vrect.h"
+#include "base/vrect.h"
 #include "keepdrop/edit_mode.h"
 
 #include <cstdint>

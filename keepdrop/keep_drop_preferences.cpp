@@ -1,6 +1,6 @@
 #include "keepdrop/keep_drop_preferences.h"
 
-#include "plugin/message_box.h"
+#include "base/message_box.h"
 
 #include <algorithm>
 #include <cstring>

@@ -26,8 +26,8 @@
 //
 // Lifetime: one static instance (keepdrop/keep_drop_lists.h). Host thread only.
 
-#include "framework/preference.h"
-#include "framework/preference_record.h"
+#include "prefs/preference.h"
+#include "prefs/preference_record.h"
 #include "keepdrop/document_identity.h"
 #include "keepdrop/keep_drop_list.h"
 #include "keepdrop/parameter.h"

@@ -19,7 +19,7 @@
 // Lifetime: the instances are static objects of the library (keepdrop/parameters.h). Host
 // thread only.
 
-#include "framework/preference.h"
+#include "prefs/preference.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "keepdrop/parameters.h"
 
-#include "framework/preference_record.h"
+#include "prefs/preference_record.h"
 
 namespace {
 

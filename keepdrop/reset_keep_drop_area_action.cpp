@@ -1,6 +1,6 @@
 #include "keepdrop/reset_keep_drop_area_action.h"
 
-#include "framework/document.h"
+#include "history/document.h"
 #include "keepdrop/keep_drop_area.h"
 
 TResetKeepDropAreaAction::TResetKeepDropAreaAction(TKeepDropArea& area)

@@ -12,7 +12,7 @@
 // Made on the host thread during a call (it makes its channel then); the history owns it once
 // done.
 
-#include "framework/action.h"
+#include "history/action.h"
 #include "keepdrop/area_channel.h"
 #include "keepdrop/edge_samples.h"
 

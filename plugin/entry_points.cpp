@@ -2,7 +2,7 @@
 // the call. No exception ever leaves them.
 
 #include "plugin/make_work_path_selection.h"
-#include "plugin/pipl.h"
+#include "hostapi/pipl.h"
 #include "plugin/selvage_filter.h"
 #include "plugin/selvage_selection.h"
 

@@ -6,14 +6,14 @@
 // channel nor a selection; the settings from the preferences file (record 226), with the
 // source moved to the one that exists; the create-path dialog (Cancel gives -128); after OK the
 // settings are written back, and the path is built: the chosen channel is traced at the
-// choke's level and the tolerance (plugin/work_path_trace.h) with progress and Escape, turned
-// into path records (plugin/path_records.h) in a host handle, and handed to the host as the new
+// choke's level and the tolerance (paths/work_path_trace.h) with progress and Escape, turned
+// into path records (paths/path_records.h) in a host handle, and handed to the host as the new
 // path with treatment 1 (make a work path). Escape during the trace gives -128 and no path;
 // any other failure of the build shows message 1002 and passes on to the entry, which reports
 // it. The handle is disposed whenever the build fails before handing it over.
 
 #include "plugin/plugin.h"
-#include "plugin/work_path_trace.h"
+#include "paths/work_path_trace.h"
 
 class IOfflineImage;
 

@@ -1,16 +1,16 @@
 #include "plugin/plugin.h"
 
-#include "plugin/call_state.h"
-#include "plugin/document_change.h"
-#include "plugin/document_geometry.h"
+#include "hostapi/call_state.h"
+#include "hostdoc/document_change.h"
+#include "hostapi/document_geometry.h"
 #include "plugin/framework_state.h"
-#include "plugin/host_services.h"
-#include "plugin/memory_reserve.h"
-#include "plugin/message_box.h"
-#include "plugin/output_channel.h"
-#include "plugin/plugin_error.h"
-#include "plugin/target_layer.h"
-#include "ui/strings/string_table.h"
+#include "hostapi/host_services.h"
+#include "base/memory_reserve.h"
+#include "base/message_box.h"
+#include "hostdoc/output_channel.h"
+#include "hostapi/plugin_error.h"
+#include "hostdoc/target_layer.h"
+#include "base/string_table.h"
 
 #include <exception>
 

@@ -3,7 +3,7 @@
 // plug-in's own operations and the result code the host gets back.
 //
 // The objects hold no data; all state of a call lives in the host services table, the document
-// geometry and the call flags (plugin/call_state.h). Main never lets an exception out.
+// geometry and the call flags (hostapi/call_state.h). Main never lets an exception out.
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
 #include "plugin/selvage_selection.h"
 
-#include "plugin/host_services.h"
+#include "hostapi/host_services.h"
 #include "plugin/host_window_guard.h"
-#include "plugin/message_box.h"
+#include "base/message_box.h"
 #include "plugin/processor_check.h"
 #include "plugin/session.h"
 #include "plugin/unsupported_mode.h"
-#include "plugin/working_mask.h"
-#include "ui/strings/string_table.h"
+#include "hostdoc/working_mask.h"
+#include "base/string_table.h"
 
 namespace {
 constexpr int kAboutText = 1034; // the product and its version

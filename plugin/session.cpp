@@ -1,6 +1,6 @@
 #include "plugin/session.h"
 
-#include "plugin/message_box.h"
+#include "base/message_box.h"
 
 namespace {
 constexpr int kTooFewColoursMessage = 2069;

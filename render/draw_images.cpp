@@ -1,6 +1,6 @@
 #include "render/draw_images.h"
 
-#include "plugin/host_image.h"
+#include "hostdoc/host_image.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/parameters.h"
-#include "plugin/host_services.h"
+#include "hostapi/host_services.h"
 #include "render/draw_images.h"
 #include "render/highlight_image.h"
 #include "render/tile_compose.h"

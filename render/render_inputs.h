@@ -5,7 +5,7 @@
 //
 // Host thread only; valid for the call it was taken in.
 
-#include "plugin/call_state.h"
+#include "hostapi/call_state.h"
 
 #include <cstdint>
 

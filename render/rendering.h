@@ -21,7 +21,7 @@
 // preferences (a navigator's view mode travels in its window record). Host thread only.
 
 #include "keepdrop/parameter.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "render/rendering_commands.h"
 
 #include "keepdrop/parameters.h"
-#include "plugin/host_services.h"
-#include "ui/strings/string_table.h"
+#include "hostapi/host_services.h"
+#include "base/string_table.h"
 
 namespace rc = rendering_command;
 

@@ -1,6 +1,6 @@
 #include "render/tile_compose.h"
 
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <cstddef>
 

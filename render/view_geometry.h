@@ -10,7 +10,7 @@
 //
 // A plain value supplied by the view for each draw.
 
-#include "image/vrect.h"
+#include "base/vrect.h"
 
 struct TViewGeometry {
     double scale = 1.0;   // the zoom factor: content = document × scale

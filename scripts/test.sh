@@ -34,6 +34,7 @@ ctest_preset() {
   ctest --test-dir "build/$1" -j "$jobs" --output-on-failure
 }
 
+stage "folder layers (layers.txt)" scripts/check_layers.sh
 stage "build win32 (Selvage.8bf)" build win32
 stage "build win64 (Selvage64.8bf, selvage-host.exe)" build win64
 stage "build dev" build dev

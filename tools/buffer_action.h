@@ -15,7 +15,7 @@
 // Ownership: the action owns its difference buffer, whose tiles are host memory handles; the
 // history owns the action. Host thread only.
 
-#include "framework/action.h"
+#include "history/action.h"
 #include "image/buffer_image.h"
 
 #include <memory>

@@ -25,7 +25,7 @@
 //
 // Host thread only.
 
-#include "framework/progress_report.h"
+#include "base/progress_report.h"
 #include "image/buffer_image.h"
 #include "image/image_lock.h"
 #include "image/tile_walk.h"

@@ -1,11 +1,11 @@
 #include "tools/host_action.h"
 
-#include "framework/document.h"
-#include "framework/progress_report.h"
+#include "history/document.h"
+#include "base/progress_report.h"
 #include "image/image_lock.h"
 #include "image/tile_walk.h"
-#include "plugin/host_doc.h"
-#include "plugin/host_image.h"
+#include "hostdoc/host_doc.h"
+#include "hostdoc/host_image.h"
 
 #include <functional>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "tools/invert_action.h"
 
-#include "framework/document.h"
-#include "framework/progress_report.h"
+#include "history/document.h"
+#include "base/progress_report.h"
 #include "image/image_lock.h"
 #include "image/tile_walk.h"
-#include "plugin/host_image.h"
+#include "hostdoc/host_image.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 //
 // Host thread only.
 
-#include "framework/action.h"
+#include "history/action.h"
 
 class TInvertAction final : public FAction {
 public:

@@ -1,6 +1,6 @@
 #include "tools/set_opacity_action.h"
 
-#include "plugin/host_doc.h"
+#include "hostdoc/host_doc.h"
 #include "tools/mix.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Build-time tool: writes the PiPL resources of the Windows DLL from the plug-in's own table.
 // Usage: pipl_gen x86|x64 OUTPUT_FOLDER  -> OUTPUT_FOLDER/pipl_<id>.bin for every plug-in.
 
-#include "plugin/pipl.h"
+#include "hostapi/pipl.h"
 
 #include <cstdio>
 #include <cstring>

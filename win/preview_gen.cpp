@@ -2,7 +2,7 @@
 // resource script that lists them, into the folder named by the one argument. Run at build
 // time by the native compiler, like the property-list generator.
 
-#include "plugin/create_path_preview.h"
+#include "paths/create_path_preview.h"
 
 #include <cstdio>
 #include <filesystem>

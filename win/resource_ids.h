@@ -4,7 +4,7 @@
 #define IDD_UNSUPPORTED_PROCESSOR 131
 #define IDC_DONT_REMIND 580
 
-// The make-work-path dialog (its controls are named in plugin/create_path_dialog.h).
+// The make-work-path dialog (its controls are named in paths/create_path_dialog.h).
 #define IDD_CREATE_PATH 226
 #define IDC_PATH_PREVIEW 1905
 #define IDC_CHOKE_EDIT 1908

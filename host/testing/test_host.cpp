@@ -1,6 +1,6 @@
 #include "host/testing/test_host.h"
 
-#include "plugin/host_services.h"
+#include "hostapi/host_services.h"
 
 #include <stdexcept>
 

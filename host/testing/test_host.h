@@ -37,7 +37,7 @@
 #include "host/host.h"
 #include "host/protocol.h"
 #include "host/records.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <memory>
 #include <unordered_map>

@@ -2,7 +2,7 @@
 
 #include "platform/win32/win32_platform.h"
 
-#include "ui/strings/string_table.h"
+#include "base/string_table.h"
 
 #include <windows.h>
 #include <cpuid.h>

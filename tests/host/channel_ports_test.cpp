@@ -2,7 +2,7 @@
 // pixel memory description, clipping, levels and scaled reads, 1-bit ports.
 
 #include "host/testing/test_host.h"
-#include "plugin/host_services.h"
+#include "hostapi/host_services.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "host/display.h"
 #include "host/testing/test_host.h"
-#include "plugin/host_services.h"
+#include "hostapi/host_services.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "host/colour.h"
 #include "host/testing/test_host.h"
-#include "plugin/host_services.h"
-#include "plugin/suite_error.h"
+#include "hostapi/host_services.h"
+#include "hostapi/suite_error.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "host/testing/test_host.h"
 #include "image/buffer_image.h"
 #include "image/image_errors.h"
-#include "image/memory_releaser.h"
+#include "base/memory_releaser.h"
 #include "image/tile_walk.h"
 #include "image_printers.h"
 

@@ -6,8 +6,8 @@
 #include "image/image_errors.h"
 #include "image/tile_walk.h"
 #include "image_printers.h"
-#include "plugin/os_error.h"
-#include "plugin/suite_error.h"
+#include "base/os_error.h"
+#include "hostapi/suite_error.h"
 
 #include <gtest/gtest.h>
 

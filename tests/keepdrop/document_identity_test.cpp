@@ -1,7 +1,7 @@
 // The document identity that the keep/drop records carry, taken from a call over our host.
 
-#include "framework/preference_file.h"
-#include "framework/preference_test_support.h"
+#include "prefs/preference_file.h"
+#include "prefs/preference_test_support.h"
 #include "keepdrop/keep_drop_preferences.h"
 #include "plugin/call_scope.h"
 

@@ -11,8 +11,8 @@
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameters.h"
-#include "plugin/document_geometry.h"
-#include "plugin/host_doc.h"
+#include "hostapi/document_geometry.h"
+#include "hostdoc/host_doc.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "keepdrop/keep_and_drop_present_decontaminate_op.h"
 #include "keepdrop/keep_drop_scope.h"
 #include "keepdrop/reset_keep_drop_area_action.h"
-#include "plugin/document_change.h"
+#include "hostdoc/document_change.h"
 
 #include <random>
 

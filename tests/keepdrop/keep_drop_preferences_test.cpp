@@ -1,10 +1,10 @@
 // The keep/drop lists' records: what is written, when stored colours replace the current
 // ones, the document check with message 1014, and damaged records.
 
-#include "framework/preference_file.h"
-#include "framework/preference_test_support.h"
+#include "prefs/preference_file.h"
+#include "prefs/preference_test_support.h"
 #include "keepdrop/keep_drop_preferences.h"
-#include "ui/strings/string_table.h"
+#include "base/string_table.h"
 
 #include <gtest/gtest.h>
 

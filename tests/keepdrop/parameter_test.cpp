@@ -1,7 +1,7 @@
 // Parameters: clamping, the threshold/transition band, observers, records, and the table of
 // stored parameters.
 
-#include "framework/preference_record.h"
+#include "prefs/preference_record.h"
 #include "keepdrop/parameters.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // image mode), and everything is cleared when the scope ends.
 
 #include "host/testing/test_host.h"
-#include "plugin/call_state.h"
+#include "hostapi/call_state.h"
 #include "plugin/plugin.h"
 
 #include <memory>

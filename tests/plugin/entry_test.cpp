@@ -5,9 +5,9 @@
 #include "platform/headless/headless_platform.h"
 #include "plugin/framework_state.h"
 #include "plugin/plugin.h"
-#include "plugin/plugin_error.h"
-#include "plugin/suite_error.h"
-#include "ui/strings/string_table.h"
+#include "hostapi/plugin_error.h"
+#include "hostapi/suite_error.h"
+#include "base/string_table.h"
 
 #include <gtest/gtest.h>
 

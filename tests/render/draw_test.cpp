@@ -3,7 +3,7 @@
 
 #include "render_fixture.h"
 
-#include "plugin/os_error.h"
+#include "base/os_error.h"
 #include "render/rendering_commands.h"
 
 #include <array>

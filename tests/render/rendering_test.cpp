@@ -4,7 +4,7 @@
 #include "render_fixture.h"
 
 #include "render/rendering_commands.h"
-#include "ui/strings/string_table.h"
+#include "base/string_table.h"
 
 namespace {
 

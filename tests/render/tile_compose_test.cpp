@@ -6,7 +6,7 @@
 
 #include "host/testing/test_host.h"
 #include "image/buffer_image.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // must equal the plug-in's own table byte for byte. The DLLs come from the win32 and win64
 // presets; the test is skipped (with a line saying so) when they have not been built.
 
-#include "plugin/pipl.h"
+#include "hostapi/pipl.h"
 #include "windows/pe_file.h"
 
 #include <gtest/gtest.h>

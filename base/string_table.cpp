@@ -1,0 +1,68 @@
+#include "base/string_table.h"
+
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <span>
+
+namespace strings {
+
+namespace {
+
+struct Entry {
+    int id;
+    const char8_t* english;
+    const char8_t* chinese;
+};
+
+constexpr Entry kEntries[] = {
+#include "base/string_table_data.inc"
+};
+
+const Entry* Find(int id) {
+    const auto it = std::find_if(std::begin(kEntries), std::end(kEntries),
+                                 [id](const Entry& e) { return e.id == id; });
+    return it == std::end(kEntries) ? nullptr : it;
+}
+
+Language LanguageFromEnvironment() {
+    for (const char* name : {"SELVAGE_LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        return std::string_view(value).starts_with("zh") ? Language::Chinese : Language::English;
+    }
+    return Language::English;
+}
+
+std::optional<Language>& ChosenLanguage() {
+    static std::optional<Language> chosen;
+    return chosen;
+}
+
+} // namespace
+
+Language CurrentLanguage() {
+    auto& chosen = ChosenLanguage();
+    if (!chosen)
+        chosen = LanguageFromEnvironment();
+    return *chosen;
+}
+
+void SetLanguage(Language language) { ChosenLanguage() = language; }
+
+bool Has(int id) { return Find(id) != nullptr; }
+
+std::string Load(int id) {
+    const Entry* entry = Find(id);
+    if (!entry)
+        return "<string " + std::to_string(id) + ">";
+    const char8_t* text = CurrentLanguage() == Language::Chinese ? entry->chinese : entry->english;
+    return reinterpret_cast<const char*>(text);
+}
+
+std::u16string LoadWide(int id) { return platform::Widen(Load(id)); }
+
+} // namespace strings

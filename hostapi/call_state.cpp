@@ -1,0 +1,6 @@
+#include "hostapi/call_state.h"
+
+TCallState& CallState() {
+    static TCallState state;
+    return state;
+}

@@ -1,6 +1,0 @@
-#include "plugin/call_state.h"
-
-TCallState& CallState() {
-    static TCallState state;
-    return state;
-}
