@@ -1,11 +1,10 @@
 #pragma once
 // VRegion: a set of pixels held as a union of rectangles, by value.
 //
-// The region lives in the operating system's region machinery: GDI regions in the Windows
-// plug-in (platform/win32/gdi_region.cpp) and 32-bit pixman regions natively
-// (image/region_pixman.cpp). Both keep the same y-x banded normal form, so every operation
-// below gives the same pixels, boxes and rectangle lists on both. A failing operation throws
-// XGeometryError and leaves the region as it was.
+// The region lives in the operating system's region machinery (platform/system_region.h: GDI
+// regions in the Windows plug-in, 32-bit pixman regions natively). Both keep the same y-x
+// banded normal form, so every operation below gives the same pixels, boxes and rectangle lists
+// on both. A failing operation throws XGeometryError and leaves the region as it was.
 //
 // Each VRegion owns its system region; copies are deep. A moved-from region is empty. The
 // default region is empty and costs no system object until it is first changed.

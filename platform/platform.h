@@ -87,6 +87,13 @@ struct FileDialog {
     std::filesystem::path initialName;
 };
 
+// What the guarded host window says when it refuses shutdown and when the host asks it to open
+// a document during a session (texts of the plug-in's string table).
+struct HostWindowWarnings {
+    std::u16string refuseShutdown;
+    std::u16string refuseOpenDocument;
+};
+
 class IPlatform {
 public:
     virtual ~IPlatform() = default;
@@ -130,8 +137,9 @@ public:
 
     // The host window guard of a session: hide and disable the host's main window, set the
     // keyboard repeat speed to 16 and route the window's messages through the plug-in's window
-    // procedure; Release undoes all of it. Neither ever fails the call.
-    virtual void GuardHostWindow() = 0;
+    // procedure, which answers shutdown and the host's open-document request with the given
+    // warnings; Release undoes all of it. Neither ever fails the call.
+    virtual void GuardHostWindow(const HostWindowWarnings& warnings) = 0;
     virtual void ReleaseHostWindow() = 0;
 };
 

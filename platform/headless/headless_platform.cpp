@@ -284,8 +284,9 @@ std::string HeadlessPlatform::SystemErrorText(uint32_t code) {
     }
 }
 
-void HeadlessPlatform::GuardHostWindow() {
+void HeadlessPlatform::GuardHostWindow(const HostWindowWarnings& warnings) {
     guarded_ = true;
+    hostWindowWarnings_ = warnings;
     savedRepeatSpeed_ = repeatSpeed_;
     repeatSpeed_ = 16;
 }

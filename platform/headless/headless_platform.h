@@ -107,6 +107,8 @@ public:
     const std::vector<int>& DialogsRun() const { return dialogsRun_; }
     const std::vector<FileDialog>& FileDialogs() const { return fileDialogs_; }
     bool HostWindowGuarded() const { return guarded_; }
+    // The warnings the guarded window was given.
+    const HostWindowWarnings& GuardedWindowWarnings() const { return hostWindowWarnings_; }
     int KeyboardRepeatSpeed() const { return repeatSpeed_; }
     void SetKeyboardRepeatSpeed(int speed) { repeatSpeed_ = speed; }
 
@@ -132,7 +134,7 @@ public:
     int RunDialog(IDialogModel& model) override;
     std::optional<std::filesystem::path> AskFile(const FileDialog& request) override;
     std::string SystemErrorText(uint32_t code) override;
-    void GuardHostWindow() override;
+    void GuardHostWindow(const HostWindowWarnings& warnings) override;
     void ReleaseHostWindow() override;
 
 private:
@@ -160,6 +162,7 @@ private:
     int cursor_ = 0;
     bool echo_ = false;
     bool guarded_ = false;
+    HostWindowWarnings hostWindowWarnings_;
     int repeatSpeed_ = 31;
     int savedRepeatSpeed_ = 31;
 };

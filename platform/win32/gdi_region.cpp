@@ -1,35 +1,28 @@
-// VRegion over GDI regions (the Windows plug-in; native builds use pixman).
+// Regions over GDI regions (the Windows plug-in; native builds use pixman).
 //
-// handle_ holds an HRGN. Combining operations write into a fresh region and swap it in only
-// when GDI succeeded, so a failure leaves the region unchanged. GDI normalises a rectangle
-// whose edges are swapped, so empty rectangles are turned into the empty region here first.
+// A handle holds an HRGN. Combining operations write into a fresh region and swap it in only
+// when GDI succeeded, so a failure leaves the region unchanged. GDI normalises a rectangle whose
+// edges are swapped, so empty boxes are turned into the empty region here first.
 
-#include "image/region.h"
-
-#include "image/geometry_error.h"
+#include "platform/system_region.h"
 
 #include <windows.h>
 
+#include <new>
 #include <utility>
 
+namespace platform::region {
 namespace {
 
-[[noreturn]] void Fail() {
+uint32_t LastError() {
     const DWORD code = GetLastError();
-    throw XGeometryError(code ? uint32_t(code) : XGeometryError::kOutOfMemory);
-}
-
-HRGN Get(void* handle) {
-    return static_cast<HRGN>(handle);
+    return code ? uint32_t(code) : kOutOfMemory;
 }
 
 // An owned HRGN.
 class TRegionHandle {
 public:
-    explicit TRegionHandle(HRGN region) : region_(region) {
-        if (!region_)
-            Fail();
-    }
+    explicit TRegionHandle(HRGN region) : region_(region) {}
     ~TRegionHandle() {
         if (region_)
             DeleteObject(region_);
@@ -43,155 +36,137 @@ private:
     HRGN region_;
 };
 
-HRGN NewRegion(const VRect& rect) {
-    const XRect r(rect);
-    if (r.IsEmpty())
-        return TRegionHandle(CreateRectRgn(0, 0, 0, 0)).Release();
-    return TRegionHandle(CreateRectRgn(r.left, r.top, r.right, r.bottom)).Release();
+HRGN NewRegion(const Box& box) {
+    return box.IsEmpty() ? CreateRectRgn(0, 0, 0, 0)
+                         : CreateRectRgn(box.left, box.top, box.right, box.bottom);
 }
 
-// The empty region read in place of a VRegion that has no system region yet.
+// The empty region read in place of a null handle.
 HRGN EmptyRegion() {
     static TRegionHandle empty(CreateRectRgn(0, 0, 0, 0));
     return empty.Get();
 }
 
-HRGN Read(const void* handle) {
-    return handle ? static_cast<HRGN>(const_cast<void*>(handle)) : EmptyRegion();
+HRGN Read(Handle handle) {
+    return handle ? static_cast<HRGN>(handle) : EmptyRegion();
 }
 
-void Replace(void*& handle, HRGN fresh) {
+void Replace(Handle& handle, HRGN fresh) {
     if (handle)
-        DeleteObject(Get(handle));
+        DeleteObject(static_cast<HRGN>(handle));
     handle = fresh;
 }
 
-void Combine(void*& handle, HRGN other, int mode) {
+uint32_t CombineWith(Handle& handle, HRGN other, int mode) {
     TRegionHandle result(CreateRectRgn(0, 0, 0, 0));
-    if (CombineRgn(result.Get(), Read(handle), other, mode) == ERROR)
-        Fail();
+    if (!result.Get() || CombineRgn(result.Get(), Read(handle), other, mode) == ERROR)
+        return LastError();
     Replace(handle, result.Release());
+    return 0;
 }
 
 } // namespace
 
-VRegion::VRegion(const VRect& rect) : handle_(NewRegion(rect)) {}
+uint32_t Create(const Box& box, Handle& out) {
+    const HRGN region = NewRegion(box);
+    if (!region)
+        return LastError();
+    out = region;
+    return 0;
+}
 
-VRegion::VRegion(const VRegion& other) {
+uint32_t Copy(Handle source, Handle& out) {
     TRegionHandle copy(CreateRectRgn(0, 0, 0, 0));
-    if (CombineRgn(copy.Get(), Read(other.handle_), nullptr, RGN_COPY) == ERROR)
-        Fail();
-    handle_ = copy.Release();
+    if (!copy.Get() || CombineRgn(copy.Get(), Read(source), nullptr, RGN_COPY) == ERROR)
+        return LastError();
+    out = copy.Release();
+    return 0;
 }
 
-VRegion& VRegion::operator=(const VRegion& other) {
-    if (this != &other)
-        *this = VRegion(other);
-    return *this;
+void Destroy(Handle region) noexcept {
+    if (region)
+        DeleteObject(static_cast<HRGN>(region));
 }
 
-VRegion& VRegion::operator=(VRegion&& other) noexcept {
-    if (this != &other) {
-        Replace(handle_, Get(other.handle_));
-        other.handle_ = nullptr;
+uint32_t SetBox(Handle& region, const Box& box) {
+    if (!region)
+        return Create(box, region);
+    const HRGN r = static_cast<HRGN>(region);
+    const BOOL done = box.IsEmpty() ? SetRectRgn(r, 0, 0, 0, 0)
+                                    : SetRectRgn(r, box.left, box.top, box.right, box.bottom);
+    return done ? 0 : LastError();
+}
+
+uint32_t Offset(Handle region, int32_t dv, int32_t dh) {
+    if (region && OffsetRgn(static_cast<HRGN>(region), dh, dv) == ERROR)
+        return LastError();
+    return 0;
+}
+
+uint32_t Combine(Handle& region, Handle other, Op op) {
+    int mode = RGN_OR;
+    switch (op) {
+    case Op::Union:
+        mode = RGN_OR;
+        break;
+    case Op::Intersect:
+        mode = RGN_AND;
+        break;
+    case Op::Subtract:
+        mode = RGN_DIFF;
+        break;
+    case Op::Xor:
+        mode = RGN_XOR;
+        break;
     }
-    return *this;
+    return CombineWith(region, Read(other), mode);
 }
 
-VRegion::~VRegion() {
-    if (handle_)
-        DeleteObject(Get(handle_));
+uint32_t IntersectBox(Handle& region, const Box& box) {
+    const TRegionHandle clip(NewRegion(box));
+    if (!clip.Get())
+        return LastError();
+    return CombineWith(region, clip.Get(), RGN_AND);
 }
 
-void VRegion::SetRect(const VRect& rect) {
-    const XRect r(rect);
-    if (!handle_) {
-        handle_ = NewRegion(r);
-        return;
-    }
-    const BOOL done = r.IsEmpty() ? SetRectRgn(Get(handle_), 0, 0, 0, 0)
-                                  : SetRectRgn(Get(handle_), r.left, r.top, r.right, r.bottom);
-    if (!done)
-        Fail();
-}
-
-void VRegion::Offset(int32_t dv, int32_t dh) {
-    if (handle_ && OffsetRgn(Get(handle_), dh, dv) == ERROR)
-        Fail();
-}
-
-VRegion& VRegion::Union(const VRegion& other) {
-    Combine(handle_, Read(other.handle_), RGN_OR);
-    return *this;
-}
-
-VRegion& VRegion::Intersect(const VRegion& other) {
-    Combine(handle_, Read(other.handle_), RGN_AND);
-    return *this;
-}
-
-VRegion& VRegion::Subtract(const VRegion& other) {
-    Combine(handle_, Read(other.handle_), RGN_DIFF);
-    return *this;
-}
-
-VRegion& VRegion::Xor(const VRegion& other) {
-    Combine(handle_, Read(other.handle_), RGN_XOR);
-    return *this;
-}
-
-VRegion& VRegion::Intersect(const VRect& rect) {
-    const TRegionHandle clip(NewRegion(rect));
-    Combine(handle_, clip.Get(), RGN_AND);
-    return *this;
-}
-
-XRect VRegion::Box() const {
+uint32_t Extent(Handle region, Box& out) {
     RECT box{};
-    const int kind = GetRgnBox(Read(handle_), &box);
+    const int kind = GetRgnBox(Read(region), &box);
     if (kind == ERROR)
-        Fail();
-    if (kind == NULLREGION)
-        return XRect();
-    return XRect(box.top, box.left, box.bottom, box.right);
+        return LastError();
+    out = kind == NULLREGION ? Box{} : Box{box.top, box.left, box.bottom, box.right};
+    return 0;
 }
 
-bool VRegion::IsEmpty() const {
-    RECT box{};
-    const int kind = GetRgnBox(Read(handle_), &box);
-    if (kind == ERROR)
-        Fail();
-    return kind == NULLREGION;
+bool Contains(Handle region, int32_t v, int32_t h) {
+    return PtInRegion(Read(region), h, v) != FALSE;
 }
 
-bool VRegion::Contains(VPoint p) const {
-    return PtInRegion(Read(handle_), p.h, p.v) != FALSE;
-}
-
-std::vector<VRect> VRegion::Rects() const {
-    const HRGN region = Read(handle_);
-    const DWORD size = GetRegionData(region, 0, nullptr);
+uint32_t Boxes(Handle region, std::vector<Box>& out) {
+    const HRGN r = Read(region);
+    const DWORD size = GetRegionData(r, 0, nullptr);
     if (size == 0)
-        Fail();
-    // RGNDATA wants DWORD alignment; a vector of DWORDs gives it.
-    std::vector<DWORD> storage((size + sizeof(DWORD) - 1) / sizeof(DWORD));
-    auto* data = reinterpret_cast<RGNDATA*>(storage.data());
-    if (GetRegionData(region, size, data) == 0)
-        Fail();
-    const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
-    std::vector<VRect> result;
-    result.reserve(data->rdh.nCount);
-    for (DWORD i = 0; i < data->rdh.nCount; ++i)
-        result.push_back(VRect{rects[i].top, rects[i].left, rects[i].bottom, rects[i].right});
-    return result;
+        return LastError();
+    try {
+        // RGNDATA wants DWORD alignment; a vector of DWORDs gives it.
+        std::vector<DWORD> storage((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+        auto* data = reinterpret_cast<RGNDATA*>(storage.data());
+        if (GetRegionData(r, size, data) == 0)
+            return LastError();
+        const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+        std::vector<Box> result;
+        result.reserve(data->rdh.nCount);
+        for (DWORD i = 0; i < data->rdh.nCount; ++i)
+            result.push_back(Box{rects[i].top, rects[i].left, rects[i].bottom, rects[i].right});
+        out = std::move(result);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    return 0;
 }
 
-bool operator==(const VRegion& a, const VRegion& b) {
-    return EqualRgn(Read(a.handle_), Read(b.handle_)) != FALSE;
+bool Equal(Handle a, Handle b) {
+    return EqualRgn(Read(a), Read(b)) != FALSE;
 }
 
-VRegion Intersection(const VRegion& region, const VRect& rect) {
-    VRegion result(region);
-    result.Intersect(rect);
-    return result;
-}
+} // namespace platform::region

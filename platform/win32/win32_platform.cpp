@@ -2,7 +2,6 @@
 
 #include "platform/win32/win32_platform.h"
 
-#include "base/string_table.h"
 
 #include <windows.h>
 #include <cpuid.h>
@@ -25,6 +24,7 @@ HMODULE thisModule = nullptr;
 // The host window guard's process-wide state: the host's main window and its old procedure.
 HWND hostWindow = nullptr;
 WNDPROC previousWindowProc = nullptr;
+HostWindowWarnings hostWindowWarnings;
 WINDOWPLACEMENT savedPlacement{};
 UINT savedRepeatSpeed = 0;
 
@@ -359,7 +359,8 @@ std::string Win32Platform::SystemErrorText(uint32_t code) {
     return Narrow(wide);
 }
 
-void Win32Platform::GuardHostWindow() {
+void Win32Platform::GuardHostWindow(const HostWindowWarnings& warnings) {
+    hostWindowWarnings = warnings;
     if (!hostWindow || !IsWindow(hostWindow)) {
         hostWindow = nullptr;
         EnumThreadWindows(GetCurrentThreadId(), FindHostWindow, LPARAM(&hostWindow));
@@ -407,12 +408,12 @@ extern "C" LRESULT CALLBACK HostWndProc(HWND window, UINT message, WPARAM wParam
     using platform::Platform;
     constexpr UINT kHostOpenDocument = 1547;
     if (message == WM_QUERYENDSESSION) {
-        Platform().ShowMessage(strings::LoadWide(2070), platform::MessageKind::Warning,
+        Platform().ShowMessage(platform::hostWindowWarnings.refuseShutdown, platform::MessageKind::Warning,
                                platform::MessageButtons::Ok);
         return 0;
     }
     if (message == kHostOpenDocument) {
-        Platform().ShowMessage(strings::LoadWide(1001), platform::MessageKind::Warning,
+        Platform().ShowMessage(platform::hostWindowWarnings.refuseOpenDocument, platform::MessageKind::Warning,
                                platform::MessageButtons::Ok);
         return 0;
     }

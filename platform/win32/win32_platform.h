@@ -31,7 +31,7 @@ public:
     int RunDialog(IDialogModel& model) override;
     std::optional<std::filesystem::path> AskFile(const FileDialog& request) override;
     std::string SystemErrorText(uint32_t code) override;
-    void GuardHostWindow() override;
+    void GuardHostWindow(const HostWindowWarnings& warnings) override;
     void ReleaseHostWindow() override;
 
 private:
