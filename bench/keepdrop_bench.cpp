@@ -67,6 +67,7 @@ struct Environment {
     Environment() {
         DocumentGeometry().documentRect = kBounds;
         ResetKeepDropAreas();
+        SetKeepDropDocument(kBounds);
         colour = std::make_unique<TBufferImage>(IImageMode(mode::RGB), kBounds, kTile);
         ForEachTileWrite(*colour, kBounds, [](TImageWriteLock& lock) {
             for (TPixelRow row : lock.Rows())

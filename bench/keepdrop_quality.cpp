@@ -196,6 +196,7 @@ int main() {
     hostapp::ScopedHostServices services(document);
     DocumentGeometry().documentRect = kBounds;
     ResetKeepDropAreas();
+    SetKeepDropDocument(kBounds);
     std::printf("keep/drop quality baseline, %d x %d, defaults %d / %d, dual mode\n", kWidth,
                 kHeight, ThresholdParameter().Low(), ThresholdParameter().High());
     std::printf("%-20s %12s %14s %12s %9s %16s %16s\n", "scene", "alpha SAD", "SAD per pixel",

@@ -17,6 +17,7 @@
 #include "hostapi/call_state.h"
 #include "hostdoc/host_doc.h"
 #include "hostdoc/host_image.h"
+#include "plugin/engine_inputs.h"
 #include "plugin/plugin.h"
 #include "hostdoc/target_layer.h"
 #include "render/draw_view.h"
@@ -86,6 +87,7 @@ struct Environment {
         services = std::make_unique<hostapp::ScopedHostServices>(doc, host);
         filter.SetParameterBlock(&services->Record());
         CallState().imageMode = doc.Mode();
+        ConnectEngineInputs();
     }
 
     void MarkAreas() {

@@ -3,19 +3,12 @@
 // they were sampled from (the KDIn record): the document rectangle, the colour image's bytes
 // per pixel and image mode, and the document's title.
 //
-// CurrentDocumentIdentity asks the host of the current call: the image mode from the document
-// description (selection) or the call state (filter), the document rectangle from the document
-// geometry, and the title from the host's 'titl' property. The title is asked for every time
-// rather than once per process, so that a library that stays loaded across calls never labels
-// one document's workspace with another document's title. Without a call in progress there is
-// no identity.
-//
-// Host thread only.
+// The plug-in gives the identity of its call's document (plugin/engine_inputs.h); a plain
+// value.
 
 #include "base/vrect.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 struct TDocumentIdentity {
@@ -26,5 +19,3 @@ struct TDocumentIdentity {
 
     friend bool operator==(const TDocumentIdentity&, const TDocumentIdentity&) = default;
 };
-
-std::optional<TDocumentIdentity> CurrentDocumentIdentity();

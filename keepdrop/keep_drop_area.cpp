@@ -4,8 +4,6 @@
 #include "image/tile_grid.h"
 #include "image/tile_walk.h"
 #include "keepdrop/local_colours.h"
-#include "hostdoc/document_change.h"
-#include "hostdoc/host_doc.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -34,15 +32,21 @@ XRect Grown(const VRect& rect, int32_t by) {
     return XRect(rect.top - by, rect.left - by, rect.bottom + by, rect.right + by);
 }
 
-// Another document: both areas start again.
-const TDocumentChangeHook documentChange([] { ResetKeepDropAreas(); });
-
 } // namespace
 
-const XRect& TKeepDropArea::Bounds() {
+const XRect& TKeepDropArea::Bounds() const {
     if (!bounds_)
-        bounds_ = XRect(THostDoc::Instance().Bounds());
+        throw std::logic_error("a keep/drop area was used before its document was given");
     return *bounds_;
+}
+
+void TKeepDropArea::SetBounds(const VRect& documentRect) {
+    const XRect bounds(documentRect);
+    if (bounds_ && *bounds_ == bounds)
+        return;
+    if (bounds_)
+        Reset();
+    bounds_ = bounds;
 }
 
 TAreaChannel& TKeepDropArea::Channel() {
@@ -225,8 +229,7 @@ void TKeepDropArea::Reset() {
     full_ = false;
     cache_.clear();
     flatStale_ = true;
-    bounds_.reset();
-    if (!listeners_.empty())
+    if (bounds_ && !listeners_.empty())
         Tell(Bounds());
 }
 
@@ -242,6 +245,11 @@ TKeepDropArea& DropArea() {
 
 TKeepDropArea& KeepDropArea(int selector) {
     return selector == 1 ? KeepArea() : DropArea();
+}
+
+void SetKeepDropDocument(const VRect& documentRect) {
+    KeepArea().SetBounds(documentRect);
+    DropArea().SetBounds(documentRect);
 }
 
 void ResetKeepDropAreas() {

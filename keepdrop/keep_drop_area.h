@@ -13,15 +13,15 @@
 // when every pixel of the document is marked (then there is no edge, but every pixel is
 // decided by the area). IsEmpty is the opposite.
 //
-// Coordinates are the plug-in's document coordinates. The bounds are the document rectangle of
-// the call that first uses the area (THostDoc::Bounds); the channel is made on the first write
-// (or when TileSize or Port asks for it), so that asking whether an area is present never
-// needs the host. Until then every pixel reads clear.
+// Coordinates are the plug-in's document coordinates. The bounds are the document rectangle
+// that the caller gives (SetKeepDropDocument, at the start of every plug-in call); the channel
+// is made on the first write (or when TileSize or Port asks for it), so that asking whether an
+// area is present never needs the host. Until then every pixel reads clear.
 //
 // Which document. The two areas belong to the document of the calls that use them; when a call
-// starts with another document (hostdoc/document_change.h) both are reset: pixels, samples and
-// cache are forgotten (the old channel is not touched), the bounds become the new document's,
-// and the listeners are told.
+// starts with another document, the plug-in resets both (ResetKeepDropAreas), and a new
+// document rectangle resets them too: pixels, samples and cache are forgotten (the old channel
+// is not touched) and the listeners are told.
 //
 // Lifetime: two process-wide objects, KeepArea() and DropArea(), created on first use. Host
 // thread only. The engine reads the areas only inside an operator scope, during which no tool
@@ -57,8 +57,12 @@ public:
     TKeepDropArea& operator=(const TKeepDropArea&) = delete;
 
     bool IsKeep() const { return keep_; }
-    // The document rectangle the area covers.
-    const XRect& Bounds();
+    // The document rectangle the area covers. Throws std::logic_error before the first
+    // SetBounds.
+    const XRect& Bounds() const;
+    // The document the area covers; another rectangle than before means another document, and
+    // the area is reset first.
+    void SetBounds(const VRect& documentRect);
 
     bool IsEmpty() const { return samples_.empty() && !full_; }
     bool HasSamples() const { return !samples_.empty(); }
@@ -137,6 +141,9 @@ TKeepDropArea& KeepDropArea(int selector);
 TKeepDropArea& KeepArea();
 TKeepDropArea& DropArea();
 
+// The document both areas cover, given at the start of every call (see SetBounds).
+void SetKeepDropDocument(const VRect& documentRect);
+
 // Resets both areas and forgets the channels waiting to be disposed (another document came;
-// tests call it too).
+// tests call it too). The bounds stay.
 void ResetKeepDropAreas();

@@ -1,7 +1,5 @@
 #include "keepdrop/keep_drop_preferences.h"
 
-#include "base/message_box.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -23,10 +21,18 @@ std::string StoredTitle(const std::string& title) {
 } // namespace
 
 TKeepDropPreferences::TKeepDropPreferences(TKeepDropList& keep, TKeepDropList& drop)
-    : keep_(keep), drop_(drop), source_(CurrentDocumentIdentity) {}
+    : keep_(keep), drop_(drop) {}
 
 void TKeepDropPreferences::SetDocumentSource(DocumentSource source) {
-    source_ = source ? std::move(source) : DocumentSource(CurrentDocumentIdentity);
+    source_ = std::move(source);
+}
+
+std::optional<TDocumentIdentity> TKeepDropPreferences::OpenDocument() const {
+    return source_ ? source_() : std::nullopt;
+}
+
+void TKeepDropPreferences::SetWarning(Warning warning) {
+    warning_ = std::move(warning);
 }
 
 void TKeepDropPreferences::SetColourConverter(TColourConverter converter) {
@@ -80,7 +86,7 @@ void TKeepDropPreferences::ReadIdentity(std::span<const uint8_t> data, bool isWo
     const std::optional<TDocumentIdentity> stored = DecodeIdentity(data);
     if (!stored)
         return;
-    const std::optional<TDocumentIdentity> current = source_();
+    const std::optional<TDocumentIdentity> current = OpenDocument();
     if (current && stored->mode == current->mode && stored->title == StoredTitle(current->title)) {
         recordsApply_ = true;
         std::fill(std::begin(setsRead_), std::end(setsRead_), 0);
@@ -92,7 +98,8 @@ void TKeepDropPreferences::ReadIdentity(std::span<const uint8_t> data, bool isWo
     recordsApply_ = false;
     if (isWorkspace && !warned_) {
         warned_ = true;
-        ShowStringMessage(kOtherDocumentMessage, platform::MessageKind::Warning);
+        if (warning_)
+            warning_(kOtherDocumentMessage);
     }
 }
 
@@ -127,7 +134,7 @@ void TKeepDropPreferences::ReadRecordSecondPass(uint32_t tag, std::span<const ui
 }
 
 void TKeepDropPreferences::Write() {
-    const std::optional<TDocumentIdentity> current = source_();
+    const std::optional<TDocumentIdentity> current = OpenDocument();
     WriteRecord(kIdentityTag, EncodeIdentity(current.value_or(TDocumentIdentity{})));
     for (const auto& [list, byte] : {std::pair{&keep_, kKeep}, std::pair{&drop_, kDrop}}) {
         for (const TKeepDropSet& set : list->Sets()) {

@@ -47,12 +47,17 @@ public:
     static constexpr size_t kMaxColoursRead = 1024;
 
     using DocumentSource = std::function<std::optional<TDocumentIdentity>()>;
+    // Shows the warning of the given string number to the user.
+    using Warning = std::function<void(int stringId)>;
 
     // The lists must outlive this object.
     TKeepDropPreferences(TKeepDropList& keep, TKeepDropList& drop);
 
-    // Where the open document's identity comes from (CurrentDocumentIdentity by default).
+    // Where the open document's identity comes from (by default there is none, and a
+    // workspace's colours never apply). The plug-in gives the identity of its call's document.
     void SetDocumentSource(DocumentSource source);
+    // How a workspace of another document is reported (by default it is not).
+    void SetWarning(Warning warning);
     // The open document's colour converter for KDCo colours (none: the colour as stored).
     void SetColourConverter(TColourConverter converter);
     bool RecordsApply() const { return recordsApply_; }
@@ -69,11 +74,14 @@ public:
 
 private:
     TKeepDropList* ListByte(uint8_t list);
+    // The identity of the open document, if the source gives one.
+    std::optional<TDocumentIdentity> OpenDocument() const;
     void ReadIdentity(std::span<const uint8_t> data, bool isWorkspace);
 
     TKeepDropList& keep_;
     TKeepDropList& drop_;
     DocumentSource source_;
+    Warning warning_;
     TColourConverter converter_;
     bool recordsApply_ = false;
     bool warned_ = false;

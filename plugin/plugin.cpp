@@ -1,4 +1,5 @@
 #include "plugin/plugin.h"
+#include "plugin/engine_inputs.h"
 
 #include "hostapi/call_state.h"
 #include "hostdoc/document_change.h"
@@ -68,6 +69,7 @@ void TPlugIn::Main(int16_t selector, void* block, intptr_t* data, int16_t* resul
                 CallState().imageMode = DetermineImageMode();
                 // Another document than last time: forget what belonged to the old one.
                 NoteCallDocument();
+                ConnectEngineInputs();
                 code = DoSelector(selector);
             } catch (const XPlugInError& error) {
                 if (error.Code() != 0) {

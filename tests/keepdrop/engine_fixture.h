@@ -47,6 +47,7 @@ protected:
         : document(hostapp::MakeDocument(mode, width, height, {64, 64})), services(document, host) {
         DocumentGeometry().documentRect = document.Bounds();
         ResetEngineInputs();
+        SetKeepDropDocument(document.Bounds());
     }
     ~EngineTest() override { ResetEngineInputs(); }
 

@@ -5,7 +5,6 @@
 #include "keepdrop/keep_and_drop_present_decontaminate_op.h"
 #include "keepdrop/keep_drop_scope.h"
 #include "keepdrop/reset_keep_drop_area_action.h"
-#include "hostdoc/document_change.h"
 
 #include <random>
 
@@ -209,12 +208,14 @@ TEST_F(AreaTest, ListenersHearOfEveryChange) {
     EXPECT_EQ(listener.rects, (std::vector<VRect>{{0, 9, 6, 21}, Bounds()}));
 }
 
-TEST_F(AreaTest, AnotherDocumentStartsTheAreasAgain) {
+TEST_F(AreaTest, AnotherDocumentRectangleStartsTheAreasAgain) {
     Paint(KeepArea(), *colour, {0, 0, 10, 10}, [](int32_t, int32_t) { return true; });
     ASSERT_FALSE(KeepArea().IsEmpty());
-    ForgetCallDocument();
-    EXPECT_TRUE(NoteCallDocument());
+    SetKeepDropDocument(Bounds()); // the same document: nothing changes
+    ASSERT_FALSE(KeepArea().IsEmpty());
+    SetKeepDropDocument({0, 0, 100, 100});
     EXPECT_TRUE(KeepArea().IsEmpty());
+    SetKeepDropDocument(Bounds());
     const TBitTile tile = KeepArea().ReadTile({0, 0, 10, 10});
     EXPECT_FALSE(Bit(tile, 5, 5));
 }

@@ -3,6 +3,7 @@
 
 #include "prefs/preference_file.h"
 #include "prefs/preference_test_support.h"
+#include "base/message_box.h"
 #include "keepdrop/keep_drop_preferences.h"
 #include "base/string_table.h"
 
@@ -31,6 +32,8 @@ protected:
 
     void SetUp() override {
         prefs.SetDocumentSource([this] { return document; });
+        prefs.SetWarning(
+            [](int id) { ShowStringMessage(id, platform::MessageKind::Warning); });
     }
 
     // What Write produces, as records (tag, data).

@@ -1,10 +1,12 @@
 #pragma once
 // A plug-in call in progress over our host, for tests below the entry point: the host's record
 // is installed the way SetParameterBlock installs it (host services, call kind, geometry,
-// image mode), and everything is cleared when the scope ends.
+// image mode), the engine is given the call's document, and everything is cleared when the
+// scope ends.
 
 #include "host/testing/test_host.h"
 #include "hostapi/call_state.h"
+#include "plugin/engine_inputs.h"
 #include "plugin/plugin.h"
 
 #include <memory>
@@ -19,6 +21,7 @@ public:
         else
             selection_.SetParameterBlock(&services_.Params());
         CallState().imageMode = document.Mode();
+        ConnectEngineInputs();
     }
     ~TCallScope() {
         CallState().pluginKind = PluginKind::None;

@@ -1,6 +1,7 @@
 // The workspace commands with the real keep/drop lists and parameters, the file dialogs
 // answered through the headless platform, and real files in a temporary folder.
 
+#include "base/message_box.h"
 #include "prefs/preference_codecs.h"
 #include "prefs/preferences_folder.h"
 #include "prefs/workspace_file.h"
@@ -40,11 +41,14 @@ protected:
 
     void SetUp() override {
         KeepDropPreferences().SetDocumentSource([this] { return document; });
+        KeepDropPreferences().SetWarning(
+            [](int id) { ShowStringMessage(id, platform::MessageKind::Warning); });
         ResetAll();
     }
     void TearDown() override {
         ResetAll();
         KeepDropPreferences().SetDocumentSource(nullptr);
+        KeepDropPreferences().SetWarning(nullptr);
     }
     static void ResetAll() {
         ResetPreferences();

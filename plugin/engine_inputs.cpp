@@ -1,0 +1,95 @@
+#include "plugin/engine_inputs.h"
+
+#include "base/message_box.h"
+#include "hostapi/call_state.h"
+#include "hostapi/document_geometry.h"
+#include "hostapi/host_services.h"
+#include "hostdoc/document_change.h"
+#include "hostdoc/host_doc.h"
+#include "keepdrop/keep_drop_area.h"
+#include "keepdrop/keep_drop_lists.h"
+#include "keepdrop/keep_drop_preferences.h"
+#include "keepdrop/parameters.h"
+
+#include <exception>
+#include <iterator>
+
+namespace {
+
+// Bytes per pixel of the host's image modes 0 to 14 (8 bits per channel).
+constexpr int32_t kBytesPerPixel[] = {1, 1, 1, 3, 4, 3, 3, 1, 1, 3, 2, 6, 4, 4, 4};
+
+// Another document: both areas start again.
+const TDocumentChangeHook resetAreas([] { ResetKeepDropAreas(); });
+
+void ShowWarning(int stringId) {
+    ShowStringMessage(stringId, platform::MessageKind::Warning);
+}
+
+// The host's colour space for a document's mode; -1 when colours need no conversion (RGB) and
+// -2 when the mode has no colour space.
+int16_t ColourSpaceOf(int32_t mode) {
+    switch (mode) {
+    case host::modeRGBColor:
+        return -1;
+    case host::modeGrayScale:
+    case host::modeDuotone:
+        return host::colorSpaceGray;
+    case host::modeCMYKColor:
+        return host::colorSpaceCMYK;
+    case host::modeLabColor:
+        return host::colorSpaceLab;
+    default:
+        return -2;
+    }
+}
+
+} // namespace
+
+std::optional<TDocumentIdentity> CallDocumentIdentity() {
+    const TCallState& call = CallState();
+    if (call.pluginKind == PluginKind::None || call.imageMode < 0 ||
+        call.imageMode >= int32_t(std::size(kBytesPerPixel)))
+        return std::nullopt;
+    TDocumentIdentity identity;
+    identity.rect = DocumentGeometry().documentRect;
+    identity.mode = call.imageMode;
+    identity.bytesPerPixel = kBytesPerPixel[call.imageMode];
+    try {
+        identity.title = HostServices().GetComplexProperty(host::propTitle);
+    } catch (const std::exception&) {
+        // A host without a title property: the document is known by its mode alone.
+    }
+    return identity;
+}
+
+TColourConverter DocumentColourConverter(int32_t mode) {
+    const int16_t space = ColourSpaceOf(mode);
+    if (space == -2 || !HostServices().colorServices)
+        return nullptr;
+    if (space == -1)
+        return [](uint32_t colour) { return colour; };
+    return [space](uint32_t colour) {
+        int16_t components[4] = {int16_t(colour & 0xFF), int16_t((colour >> 8) & 0xFF),
+                                 int16_t((colour >> 16) & 0xFF), 0};
+        try {
+            HostServices().ConvertColour(host::colorSpaceRGB, space, components);
+        } catch (const std::exception&) {
+            return colour; // no host to ask (between calls), or the host refused
+        }
+        uint32_t converted = 0;
+        for (int i = 0; i < 4; ++i)
+            converted |= uint32_t(uint8_t(components[i])) << (8 * i);
+        return converted;
+    };
+}
+
+void ConnectEngineInputs() {
+    SetKeepDropDocument(THostDoc::Instance().Bounds());
+    // A workspace's KDCo colours apply only to a document of the mode they were sampled in, so
+    // they are already the document's channel bytes: the preferences keep them as stored.
+    TKeepDropPreferences& preferences = KeepDropPreferences();
+    preferences.SetDocumentSource(CallDocumentIdentity);
+    preferences.SetWarning(ShowWarning);
+    SetColourParameterConverter(DocumentColourConverter(CallState().imageMode));
+}
