@@ -45,12 +45,12 @@ TOutColourHostImage::TOutColourHostImage(int32_t channel)
                       Origin()) {}
 
 TReadOutColourHostImage::TReadOutColourHostImage(double scale)
-    : THostReadImage(hp::DocumentMode(), hp::ReadPortsForWritePorts(hp::CompositeWritePorts()),
+    : THostReadImage(hp::DocumentMode(), hp::CompositeWritePorts(),
                      DocumentRect(), Origin(), scale) {}
 
 TReadOutColourHostImage::TReadOutColourHostImage(int32_t channel, double scale)
     : THostReadImage(Grayscale(),
-                     hp::ReadPortsForWritePorts(OnePlane(hp::CompositeWritePorts(), channel)),
+                     OnePlane(hp::CompositeWritePorts(), channel),
                      DocumentRect(), Origin(), scale) {}
 
 // Opacity (the output channel)
@@ -62,7 +62,7 @@ TOutOpacityHostImage::TOutOpacityHostImage()
     : THostWriteImage(Grayscale(), {hp::OutputWritePort()}, DocumentRect(), Origin()) {}
 
 TReadOutOpacityHostImage::TReadOutOpacityHostImage(double scale)
-    : THostReadImage(Grayscale(), hp::ReadPortsForWritePorts({hp::OutputWritePort()}),
+    : THostReadImage(Grayscale(), {hp::OutputWritePort()},
                      DocumentRect(), Origin(), scale) {}
 
 // Colour and mask
@@ -81,7 +81,7 @@ TOutHostImage::TOutHostImage(int32_t plane)
 
 TReadOutHostImage::TReadOutHostImage()
     : THostReadImage(hp::DocumentMode().WithExtraPlane(),
-                     hp::ReadPortsForWritePorts(hp::HostPortTable(true)), DocumentRect(),
+                     hp::HostPortTable(true), DocumentRect(),
                      Origin()) {}
 
 // Transparency, selection, background

@@ -98,17 +98,4 @@ ChannelPort BackgroundTransparencyReadPort() {
     return Require(RequireChannel(below->transparency).port);
 }
 
-Ports ReadPortsForWritePorts(const Ports& writePorts) {
-    const ChannelPortProcs* procs = HostServices().channelPortProcs;
-    if (!procs || procs->numChannelPortProcs < 3 || !procs->readPortForWritePortProc)
-        throw XPlugInError(host::errPlugInHostInsufficient);
-    Ports ports;
-    for (ChannelPort writePort : writePorts) {
-        ChannelPort readPort = nullptr;
-        CheckHostError(procs->readPortForWritePortProc(&readPort, writePort));
-        ports.push_back(Require(readPort));
-    }
-    return ports;
-}
-
 } // namespace host_ports

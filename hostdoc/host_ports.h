@@ -10,8 +10,8 @@
 //    order, then the output channel;
 //  - the target transparency, the selection, and the channels of the layer below
 //    (hostdoc/target_layer.h).
-// Reading "what has been written" reads a write port through the read port the host gives for
-// it (the standard port table's read-port-for-write-port procedure).
+// Reading "what has been written" reads the write ports themselves: the host reads a write port
+// as what has been written to it, and no extra port is asked for.
 //
 // A port that the current host does not offer raises XPlugInError -30900 (the host is
 // insufficient for what was asked). Host thread only.
@@ -38,9 +38,6 @@ ChannelPort TransparencyReadPort();
 ChannelPort SelectionReadPort();
 Ports BackgroundCompositeReadPorts();
 ChannelPort BackgroundTransparencyReadPort();
-
-// The read ports through which the host shows what was written to `writePorts`.
-Ports ReadPortsForWritePorts(const Ports& writePorts);
 
 // Whether the output channel can be read (a built new-selection description cannot).
 bool OutputIsReadable();

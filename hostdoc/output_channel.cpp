@@ -3,6 +3,7 @@
 #include "hostapi/call_state.h"
 #include "hostapi/host_services.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -18,8 +19,11 @@ const ReadChannelDesc* NewSelectionChannel(const WriteChannelDesc* newSelection)
     auto& built = BuiltNewSelection();
     if (!built) {
         ReadChannelDesc desc{};
+        // The description is ours: its write port is the new selection's port, valid whatever
+        // version the host gives the new-selection record, so it always carries a write port
+        // (version 1 and up).
         desc.minVersion = newSelection->minVersion;
-        desc.maxVersion = newSelection->maxVersion;
+        desc.maxVersion = std::max<int32_t>(newSelection->maxVersion, 1);
         desc.bounds = newSelection->bounds;
         desc.depth = newSelection->depth;
         desc.tileSize = newSelection->tileSize;

@@ -80,8 +80,12 @@ TEST_F(HostDocTest, FilterOutputChannelByWhatTheHostTargets) {
 
 TEST_F(HostDocTest, SelectionWithoutSelectionWritesTheNewSelectionStartingAt255) {
     Document doc = hostapp::MakeDocument(host::modeRGBColor, 70, 50, {32, 32});
-    {
+    // The new selection is written whatever version the host gives its description.
+    for (const int32_t hostVersion : {1, 0}) {
+        SCOPED_TRACE(hostVersion);
+        ResetBuiltNewSelection();
         TCallScope call(doc, host, RecordKind::Selection);
+        call.Services().Params().newSelection->maxVersion = hostVersion;
         const ReadChannelDesc* output = OutputChannel();
         ASSERT_NE(output, nullptr);
         EXPECT_EQ(output->port, nullptr); // never read

@@ -122,6 +122,9 @@ TEST_F(HostImageTest, WritingImagesWriteTheirChannelsAndReadOutImagesSeeIt) {
     auto colourAndMask = Colour(Top());
     colourAndMask.push_back(Top().mask.get());
     EXPECT_EQ(Interleave(colourAndMask, ChannelView::Written), written);
+    // Read-out images read the write ports themselves: they need no read port for a write
+    // port, so none piles up in the host however many are built.
+    call.Services().Record().channelPortProcs->readPortForWritePortProc = nullptr;
     TReadOutHostImage readOut;
     EXPECT_EQ(ReadAll(readOut), written);
     TReadOutOpacityHostImage readOutMask;
