@@ -20,23 +20,6 @@ VPoint TilingOf(const TChannelPorts& suite, ChannelPort port, int32_t level) {
     return size;
 }
 
-// Sets the pixels of `buffer` outside `filled` to 0.
-void ClearOutside(const TPixelBuffer& buffer, const XRect& filled) {
-    const XRect& rect = buffer.Rect();
-    const TPixelCursor at = buffer.Cursor();
-    if (filled.IsEmpty()) {
-        at.Fill(rect.Size(), uint8_t(0));
-        return;
-    }
-    at.Fill({filled.top - rect.top, rect.Width()}, uint8_t(0));
-    at.At(filled.bottom - rect.top, 0)
-        .Fill({rect.bottom - filled.bottom, rect.Width()}, uint8_t(0));
-    const TPixelCursor middle = at.At(filled.top - rect.top, 0);
-    middle.Fill({filled.Height(), filled.left - rect.left}, uint8_t(0));
-    middle.At(0, filled.right - rect.left)
-        .Fill({filled.Height(), rect.right - filled.right}, uint8_t(0));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -76,11 +59,14 @@ template <class ReadPlane> TPixelPiece TChannelImage::ReadLock(const XRect& rect
         CheckPortResult(read(ports_[plane], asked, memory));
         filled.Intersect(asked);
     }
-    if (filled != rect)
-        ClearOutside(*buffer, filled);
+    // The lock is what the host filled: a channel smaller than the image holds no pixels
+    // beyond its own bounds, so they can be neither read nor written.
+    if (filled.IsEmpty())
+        filled = XRect();
     buffer_ = std::move(buffer);
-    filled_ = filled.IsEmpty() ? XRect() : filled;
-    return TPixelPiece{rect, buffer_->Cursor(), false, {}};
+    filled_ = filled;
+    const TPixelCursor at = filled.IsEmpty() ? buffer_->Cursor() : buffer_->CursorAt(filled.TopLeft());
+    return TPixelPiece{filled, at, false, {}};
 }
 
 TPixelPiece TChannelImage::LockPiece(const VRect& request, bool) {

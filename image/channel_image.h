@@ -5,7 +5,9 @@
 // TChannelImage holds one port per plane (plane i of a pixel is byte i) and at most one lock:
 // locking reads every plane of the rectangle into a lock buffer, interleaving the planes
 // through the host's pixel memory description, and hands out a cursor into it. The rectangle
-// is clipped to the bounds; pixels the host does not fill (outside its channel) read as 0.
+// is clipped to the bounds, and the lock then covers what the host filled: the intersection
+// of the rectangles it reports for the planes (a channel smaller than the image gives less, or
+// nothing). The lock's Rect() says what was locked; padded reads give 0 for the rest.
 // `create` means nothing here.
 //
 // TReadChannelImage reads; Unlock drops the buffer. Built with a display scale, it shows the

@@ -111,11 +111,17 @@ void IOfflineImage::Read(const VRect& requested, const TPixelCursor& destination
     while (tiles->Next()) {
         const XRect& piece = tiles->Current();
         const TImageReadLock lock(*this, piece);
-        const TPixelCursor to = destination.At(piece.top - rect.top, piece.left - rect.left);
+        const XRect& held = lock.Rect();
+        if (held != piece) // pixels the image does not hold (beyond a host channel) read as 0
+            destination.At(piece.top - rect.top, piece.left - rect.left)
+                .Fill(piece.Size(), uint8_t(0));
+        if (held.IsEmpty())
+            continue;
+        const TPixelCursor to = destination.At(held.top - rect.top, held.left - rect.left);
         if (lock.IsUniform())
-            to.Fill(piece.Size(), lock.Value());
+            to.Fill(held.Size(), lock.Value());
         else
-            to.CopyFrom(lock.Cursor(), piece.Size());
+            to.CopyFrom(lock.Cursor(), held.Size());
     }
     if (padding != pad::Skip && padding != pad::Strict && inside != rect)
         PadOutside(rect, inside, destination, padding);
@@ -137,8 +143,10 @@ void IOfflineImage::Write(const VRect& requested, const TPixelCursor& source, in
     while (tiles->Next()) {
         const XRect& piece = tiles->Current();
         TImageWriteLock lock(*this, piece);
-        lock.Cursor().CopyFrom(source.At(piece.top - rect.top, piece.left - rect.left),
-                               piece.Size());
+        const XRect& held = lock.Rect(); // what the image holds of the piece
+        if (!held.IsEmpty())
+            lock.Cursor().CopyFrom(source.At(held.top - rect.top, held.left - rect.left),
+                                   held.Size());
         lock.Unlock();
     }
 }

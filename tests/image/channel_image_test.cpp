@@ -84,16 +84,16 @@ TEST_F(ChannelImageTest, WriteReachesTheWrittenStateOfTheChannels) {
     }
 }
 
-TEST_F(ChannelImageTest, PixelsOutsideTheChannelReadAsZeroAndAreNotWritten) {
+TEST_F(ChannelImageTest, ALockOfAnImageLargerThanItsChannelCoversTheChannelOnly) {
     // An image larger than the document: the host fills only the part inside its channels.
     const std::array<ChannelPort, 1> port{services.WritePort(Composite(2))};
     TWriteChannelImage image(kGray, port, VRect{-10, -10, 150, 200});
     {
         TImageWriteLock lock(image, VRect{-10, -10, 5, 5});
-        EXPECT_EQ(lock.Row(0).Pixel(0)[0], 0);
-        EXPECT_EQ(lock.Row(14).Pixel(14)[0], Pattern(2, 4, 4));
-        lock.Row(14).Pixel(14)[0] = 1;
-        lock.Row(0).Pixel(0)[0] = 1;
+        EXPECT_EQ(lock.Rect(), XRect(0, 0, 5, 5));
+        EXPECT_EQ(lock.Row(0).Pixel(0)[0], Pattern(2, 0, 0));
+        EXPECT_EQ(lock.Row(4).Pixel(4)[0], Pattern(2, 4, 4));
+        lock.Row(4).Pixel(4)[0] = 1;
     }
     EXPECT_EQ(Composite(2).At(4, 4), 1);
     EXPECT_EQ(Composite(2).At(0, 0), Pattern(2, 0, 0));
@@ -177,6 +177,45 @@ TEST_F(ChannelImageTest, OneLockAtATime) {
     EXPECT_THROW(image.Lock(VRect{300, 300, 310, 310}, false), XLock) << "outside the bounds";
     const std::array<ChannelPort, 2> twoPorts{ReadPorts()[0], ReadPorts()[1]};
     EXPECT_THROW(TReadChannelImage(kRGB, twoPorts, document.Bounds()), std::invalid_argument);
+}
+
+// A channel smaller than the image: a lock covers what the host holds, so pixels inside the
+// channel are read and written exactly and nothing is written beyond it.
+TEST_F(ChannelImageTest, ALockOverAChannelSmallerThanTheImageCoversWhatTheHostHolds) {
+    hostapp::Channel small(VRect{0, 0, 100, 150}, 8, {64, 64});
+    small.Fill([](int32_t v, int32_t h) { return uint8_t(v + h); });
+    const ChannelPort port = services.WritePort(small);
+    TWriteChannelImage image(kGray, std::span(&port, 1), document.Bounds());
+    const struct {
+        VRect asked;
+        XRect held;
+    } cases[] = {
+        {{64, 64, 128, 128}, XRect(64, 64, 100, 128)},  // across the bottom edge
+        {{0, 128, 64, 192}, XRect(0, 128, 64, 150)},    // across the right edge
+        {{100, 150, 150, 200}, XRect()},                // wholly beyond the channel
+    };
+    for (const auto& c : cases) {
+        TImageWriteLock lock(image, c.asked);
+        EXPECT_EQ(lock.Rect(), c.held);
+        for (TPixelRow row : lock.Rows())
+            for (int32_t x = 0; x < row.width; ++x) {
+                EXPECT_EQ(row.Pixel(x)[0], uint8_t(row.position.v + row.position.h + x));
+                row.Pixel(x)[0] = 7;
+            }
+    }
+    const std::vector<uint8_t> bytes = small.Bytes();
+    for (int32_t v = 0; v < 100; ++v)
+        for (int32_t h = 0; h < 150; ++h) {
+            const bool written = (v >= 64 && h >= 64 && h < 128) || (v < 64 && h >= 128);
+            ASSERT_EQ(bytes[size_t(v * 150 + h)], written ? 7 : uint8_t(v + h)) << v << "," << h;
+        }
+    // A padded read gives what the channel holds and 0 beyond it.
+    std::vector<uint8_t> read(size_t(20 * 20), 99);
+    image.Read({90, 140, 110, 160}, TPixelCursor{read.data(), 1, 20}, pad::Strict);
+    EXPECT_EQ(read[0], uint8_t(90 + 140));
+    EXPECT_EQ(read[size_t(9 * 20 + 9)], uint8_t(99 + 149));
+    EXPECT_EQ(read[size_t(10 * 20)], 0);      // (100, 140): below the channel
+    EXPECT_EQ(read[size_t(9 * 20 + 10)], 0);  // (99, 150): right of it
 }
 
 } // namespace
