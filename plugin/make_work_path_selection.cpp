@@ -1,20 +1,20 @@
 #include "plugin/make_work_path_selection.h"
 
+#include "base/message_box.h"
+#include "base/os_error.h"
 #include "base/progress_report.h"
+#include "base/string_table.h"
+#include "hostapi/host_services.h"
+#include "hostdoc/output_channel.h"
 #include "image/area_iterator.h"
 #include "image/channel_image.h"
 #include "image/image_lock.h"
 #include "image/image_mode.h"
 #include "paths/create_path_dialog.h"
-#include "hostapi/host_services.h"
-#include "base/message_box.h"
-#include "base/os_error.h"
-#include "hostdoc/output_channel.h"
 #include "paths/path_preference.h"
 #include "paths/path_records.h"
-#include "plugin/processor_check.h"
 #include "paths/work_path_trace.h"
-#include "base/string_table.h"
+#include "plugin/processor_check.h"
 
 #include <limits>
 #include <new>
@@ -133,6 +133,8 @@ int16_t TMakeWorkPathSelection::DoExecute() {
         BuildPath(Params(), *source, preference);
     } catch (const XCancel&) {
         return kCancelled;
+    } catch (const std::bad_alloc&) {
+        throw; // the entry reports it once, as out of memory (15003)
     } catch (const std::exception&) {
         ShowStringMessage(kCannotCompleteMessage, platform::MessageKind::Stop);
         throw;

@@ -1,14 +1,14 @@
 // The make-work-path plug-in run through its entry point by our host: sources, the dialog and
 // its stored settings, the path handed back, cancels and failures.
 
+#include "base/string_table.h"
 #include "host/testing/test_host.h"
-#include "platform/headless/headless_platform.h"
 #include "paths/create_path_dialog.h"
+#include "paths/mask_fixtures.h"
 #include "paths/path_preference.h"
 #include "paths/path_records.h"
 #include "paths/work_path_trace.h"
-#include "base/string_table.h"
-#include "paths/mask_fixtures.h"
+#include "platform/headless/headless_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -224,18 +224,28 @@ TEST_F(MakeWorkPathTest, CancelDuringTheTraceGivesNoPath) {
     }
 }
 
-TEST_F(MakeWorkPathTest, FailuresShowMessage1002ThenTheErrorAndDisposeTheHandle) {
+TEST_F(MakeWorkPathTest, FailuresAreReportedOnceAndDisposeTheHandle) {
     struct Case {
         const char* name;
         hostapp::FaultInjection faults;
-        std::string text; // the entry's report after 1002
+        std::vector<std::pair<std::string, platform::MessageKind>> messages;
     };
     hostapp::FaultInjection noHandle;
     noHandle.handles = {1, -1};
     hostapp::FaultInjection readError;
     readError.reads = {2, host::kSPBadParameterError};
-    for (const Case& c : {Case{"no memory for the handle", noHandle, strings::Load(15003)},
-                          Case{"read error", readError, "Bad parameter"}}) {
+    const Case cases[] = {
+        // Out of memory: 15003 alone.
+        {"no memory for the handle",
+         noHandle,
+         {{strings::Load(15003), platform::MessageKind::Warning}}},
+        // Any other error: 1002, then the error itself.
+        {"read error",
+         readError,
+         {{strings::Load(1002), platform::MessageKind::Stop},
+          {"Bad parameter", platform::MessageKind::Warning}}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         system_.ClearMessages();
         host_.faults = c.faults;
@@ -244,11 +254,6 @@ TEST_F(MakeWorkPathTest, FailuresShowMessage1002ThenTheErrorAndDisposeTheHandle)
         EXPECT_EQ(run.result, 1);
         EXPECT_FALSE(run.pathRecords);
         EXPECT_EQ(run.leakedHandles, 0);
-        const auto messages = Messages();
-        ASSERT_EQ(messages.size(), 2u);
-        EXPECT_EQ(messages[0].first, strings::Load(1002));
-        EXPECT_EQ(messages[0].second, platform::MessageKind::Stop);
-        EXPECT_EQ(messages[1].first, c.text);
-        EXPECT_EQ(messages[1].second, platform::MessageKind::Warning);
+        EXPECT_EQ(Messages(), c.messages);
     }
 }
