@@ -1,8 +1,8 @@
 #include "prefs/preference_file.h"
 
-#include "prefs/preference_record.h"
 #include "base/os_error.h"
 #include "base/string_table.h"
+#include "prefs/preference_record.h"
 
 #include <cstring>
 #include <span>
@@ -99,18 +99,34 @@ PrefStatus ReadPreferences(FBinaryFile& file, std::string_view version, bool isW
             return status; // the defaults stay
         FPreference::ForEach([](FPreference& p) { p.BeginValidRead(); });
 
+        // The first pass also finds where the file is damaged, if it is. The records before
+        // the damage are whole, and the second pass (where the owners of most records read
+        // them) still gets those, so a file cut short keeps everything it holds intact.
         std::vector<uint8_t> data;
-        while (const std::optional<uint32_t> tag = ReadRecord(file, data)) {
-            const std::span<const uint8_t> record(data);
-            FPreference::ForEach(
-                [&](FPreference& p) { p.ReadRecordFirstPass(*tag, record, isWorkspace); });
+        size_t intact = 0;
+        bool damaged = false;
+        try {
+            while (const std::optional<uint32_t> tag = ReadRecord(file, data)) {
+                const std::span<const uint8_t> record(data);
+                FPreference::ForEach(
+                    [&](FPreference& p) { p.ReadRecordFirstPass(*tag, record, isWorkspace); });
+                ++intact;
+            }
+        } catch (const XFileError&) {
+            damaged = true;
         }
         file.Seek(0);
-        while (const std::optional<uint32_t> tag = ReadRecord(file, data)) {
+        // The header record comes first in the second pass.
+        for (size_t read = 0; !damaged || read <= intact; ++read) {
+            const std::optional<uint32_t> tag = ReadRecord(file, data);
+            if (!tag)
+                break;
             const std::span<const uint8_t> record(data);
             FPreference::ForEach(
                 [&](FPreference& p) { p.ReadRecordSecondPass(*tag, record, isWorkspace); });
         }
+        if (damaged)
+            return PrefStatus::Damaged;
         FPreference::ForEach([](FPreference& p) { p.EndRead(); });
         return PrefStatus::Ok;
     } catch (...) {

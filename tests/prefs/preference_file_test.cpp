@@ -5,9 +5,9 @@
 // in this program too; the tests look only at their own objects' records, and compare whole
 // files against a fresh write rather than against fixed sizes.
 
-#include "prefs/preference_file.h"
 #include "base/os_error.h"
 #include "preference_test_support.h"
+#include "prefs/preference_file.h"
 
 #include <gtest/gtest.h>
 
@@ -199,10 +199,11 @@ TEST_F(PreferenceFileTest, DamagedRecordStopsTheReadWithEarlierRecordsApplied) {
     const Bytes file = Header() + Record(kTagA, {1}) + Record(kTagA, {2}) + U32(kPreferenceMagic) +
                        U32(kTagA) + U32(100) + Bytes(10, 0);
     EXPECT_EQ(Read(file), PrefStatus::Damaged);
-    // The damage is met in the first pass: what that pass read stays, and the read stops there.
+    // The damage is met in the first pass; both passes still offer the whole records before
+    // it, and the read ends there without EndRead.
     EXPECT_EQ(a.Mine(a.first), (std::vector<Bytes>{{1}, {2}}));
-    EXPECT_TRUE(a.second.empty());
-    EXPECT_EQ(a.calls.back(), "first");
+    EXPECT_EQ(a.Mine(a.second), (std::vector<Bytes>{{1}, {2}}));
+    EXPECT_EQ(a.calls.back(), "second");
 }
 
 TEST_F(PreferenceFileTest, RecordLengthBeyondTheFileIsDamagedBeforeAnythingIsAllocated) {

@@ -2,13 +2,13 @@
 // answered through the headless platform, and real files in a temporary folder.
 
 #include "base/message_box.h"
-#include "prefs/preference_codecs.h"
-#include "prefs/preferences_folder.h"
-#include "prefs/workspace_file.h"
+#include "base/string_table.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameters.h"
 #include "preference_test_support.h"
-#include "base/string_table.h"
+#include "prefs/preference_codecs.h"
+#include "prefs/preferences_folder.h"
+#include "prefs/workspace_file.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +208,21 @@ TEST_F(WorkspaceTest, WorkspaceOfAnotherDocumentLoadsWithoutItsColours) {
     ASSERT_EQ(Load(workspace), WorkspaceResult::Done);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(KeepList().SetCount(), 2u);
+}
+
+TEST_F(WorkspaceTest, AFileCutShortKeepsItsWholeRecordsInTheirOwners) {
+    MakeState();
+    ASSERT_EQ(Save(workspace), WorkspaceResult::Done);
+    Bytes bytes = ReadFile(workspace);
+    const Bytes cut = U32(kPreferenceMagic) + U32(FourCharCode("Deco")) + U32(100) + Bytes(10, 0);
+    bytes.insert(bytes.end(), cut.begin(), cut.end());
+    WriteFile(workspace, bytes);
+
+    ResetAll();
+    toolbox.state = {3220, 1};
+    FBinaryFile file(workspace, FBinaryFile::Access::Read);
+    EXPECT_EQ(ReadPreferences(file, strings::Load(1034), false), PrefStatus::Damaged);
+    ExpectState();
 }
 
 TEST_F(WorkspaceTest, CancelAndFileErrors) {
