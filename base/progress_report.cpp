@@ -1,8 +1,8 @@
 #include "base/progress_report.h"
 
-#include "platform/platform.h"
 #include "base/os_error.h"
 #include "base/string_table.h"
+#include "platform/platform.h"
 
 namespace framework {
 

@@ -51,9 +51,13 @@ Language CurrentLanguage() {
     return *chosen;
 }
 
-void SetLanguage(Language language) { ChosenLanguage() = language; }
+void SetLanguage(Language language) {
+    ChosenLanguage() = language;
+}
 
-bool Has(int id) { return Find(id) != nullptr; }
+bool Has(int id) {
+    return Find(id) != nullptr;
+}
 
 std::string Load(int id) {
     const Entry* entry = Find(id);
@@ -63,6 +67,8 @@ std::string Load(int id) {
     return reinterpret_cast<const char*>(text);
 }
 
-std::u16string LoadWide(int id) { return platform::Widen(Load(id)); }
+std::u16string LoadWide(int id) {
+    return platform::Widen(Load(id));
+}
 
 } // namespace strings

@@ -9,8 +9,8 @@
 
 #include "../tests/plugin/call_scope.h"
 
-#include "image/image_mode.h"
 #include "hostdoc/host_doc.h"
+#include "image/image_mode.h"
 #include "tools/set_opacity_action.h"
 
 #include <benchmark/benchmark.h>

@@ -9,6 +9,8 @@
 
 #include "bench/keepdrop_pass.h"
 #include "host/testing/test_host.h"
+#include "hostapi/document_geometry.h"
+#include "hostdoc/host_doc.h"
 #include "image/buffer_image.h"
 #include "image/tile_walk.h"
 #include "keepdrop/keep_drop_area.h"
@@ -17,8 +19,6 @@
 #include "keepdrop/local_colours.h"
 #include "keepdrop/parameters.h"
 #include "keepdrop/reset_keep_drop_area_action.h"
-#include "hostapi/document_geometry.h"
-#include "hostdoc/host_doc.h"
 
 #include <benchmark/benchmark.h>
 

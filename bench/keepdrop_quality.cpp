@@ -15,13 +15,13 @@
 
 #include "bench/keepdrop_pass.h"
 #include "host/testing/test_host.h"
+#include "hostapi/document_geometry.h"
 #include "image/buffer_image.h"
 #include "image/tile_walk.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/keep_drop_scope.h"
 #include "keepdrop/parameters.h"
-#include "hostapi/document_geometry.h"
 
 #include <array>
 #include <cmath>

@@ -12,14 +12,14 @@
 //        --benchmark_report_aggregates_only   (one command line)
 
 #include "host/testing/test_host.h"
-#include "image/tiled_bitmap.h"
-#include "keepdrop/keep_drop_area.h"
 #include "hostapi/call_state.h"
 #include "hostdoc/host_doc.h"
 #include "hostdoc/host_image.h"
+#include "hostdoc/target_layer.h"
+#include "image/tiled_bitmap.h"
+#include "keepdrop/keep_drop_area.h"
 #include "plugin/engine_inputs.h"
 #include "plugin/plugin.h"
-#include "hostdoc/target_layer.h"
 #include "render/draw_view.h"
 #include "render/rendering.h"
 

@@ -12,9 +12,9 @@
 
 #include "host/testing/test_host.h"
 #include "image/channel_image.h"
+#include "paths/work_path_trace.h"
 #include "platform/headless/headless_platform.h"
 #include "plugin/make_work_path_selection.h"
-#include "paths/work_path_trace.h"
 #include "workpath_shapes.h"
 
 #include <benchmark/benchmark.h>

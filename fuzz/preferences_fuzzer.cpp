@@ -7,9 +7,9 @@
 // a file that read back cleanly before must read back cleanly afterwards, and its first record
 // 226 must hold exactly the settings written.
 
-#include "prefs/preference_file.h"
 #include "fuzz_support.h"
 #include "paths/path_preference.h"
+#include "prefs/preference_file.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,11 +4,11 @@
 //
 // Usage: preferences_seeds <folder>
 
-#include "prefs/preference_codecs.h"
-#include "prefs/preference_file.h"
 #include "fuzz_support.h"
 #include "keepdrop/parameters.h"
 #include "paths/path_preference.h"
+#include "prefs/preference_codecs.h"
+#include "prefs/preference_file.h"
 
 #include <cstdio>
 #include <filesystem>

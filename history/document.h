@@ -18,9 +18,9 @@
 //
 // Host thread only; no locking.
 
+#include "base/vrect.h"
 #include "history/action.h"
 #include "history/document_view.h"
-#include "base/vrect.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -13,8 +13,12 @@ namespace {
 // Memory asked of the releasers before retrying a request whose size is unknown (a lock).
 constexpr uint32_t kUnknownSizeRelease = 0x40000;
 
-int16_t ScaleHueToHost(int16_t hue) { return int16_t((int32_t(hue) * 359 + 127) / 255); }
-int16_t ScaleHueFromHost(int16_t hue) { return int16_t((int32_t(hue) * 255 + 179) / 359); }
+int16_t ScaleHueToHost(int16_t hue) {
+    return int16_t((int32_t(hue) * 359 + 127) / 255);
+}
+int16_t ScaleHueFromHost(int16_t hue) {
+    return int16_t((int32_t(hue) * 255 + 179) / 359);
+}
 
 } // namespace
 
@@ -71,7 +75,8 @@ intptr_t THostServices::GetSimpleProperty(OSType key, int32_t index) const {
     if (!propertyProcs || propertyProcs->numPropertyProcs < 1 || !propertyProcs->getPropertyProc)
         throw XPlugInError(host::errPlugInHostInsufficient);
     intptr_t value = 0;
-    CheckHostError(propertyProcs->getPropertyProc(host::signature8BIM, key, index, &value, nullptr));
+    CheckHostError(
+        propertyProcs->getPropertyProc(host::signature8BIM, key, index, &value, nullptr));
     return value;
 }
 
@@ -179,8 +184,7 @@ void THostServices::FreeBuffer(BufferID buffer) const {
 // ---------------------------------------------------------------------------------------------
 // Colour services
 
-void THostServices::ConvertColour(int16_t fromSpace, int16_t toSpace,
-                                  int16_t components[4]) const {
+void THostServices::ConvertColour(int16_t fromSpace, int16_t toSpace, int16_t components[4]) const {
     if (!colorServices)
         throw XPlugInError(host::errPlugInHostInsufficient);
     ColorServicesInfo info{};

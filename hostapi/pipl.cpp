@@ -85,7 +85,9 @@ std::vector<uint8_t> CString(std::string_view text) {
 
 } // namespace
 
-const std::span<const PluginInfo> Plugins() { return kPlugins; }
+const std::span<const PluginInfo> Plugins() {
+    return kPlugins;
+}
 
 std::vector<uint8_t> Encode(const PluginInfo& plugin, Architecture architecture) {
     Writer writer;

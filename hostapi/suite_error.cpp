@@ -1,7 +1,7 @@
 #include "hostapi/suite_error.h"
 
-#include "hostapi/host_api.h"
 #include "base/os_error.h"
+#include "hostapi/host_api.h"
 
 namespace suites {
 

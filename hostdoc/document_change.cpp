@@ -2,8 +2,8 @@
 
 #include "hostapi/call_state.h"
 #include "hostapi/document_geometry.h"
-#include "hostdoc/host_doc.h"
 #include "hostapi/host_services.h"
+#include "hostdoc/host_doc.h"
 #include "hostdoc/output_channel.h"
 #include "hostdoc/target_layer.h"
 

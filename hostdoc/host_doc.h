@@ -12,9 +12,9 @@
 //
 // Host thread only.
 
-#include "history/document.h"
 #include "base/memory_releaser.h"
 #include "base/vrect.h"
+#include "history/document.h"
 
 class THostDoc final : public FDocument, public TMemoryReleaser {
 public:

@@ -45,13 +45,12 @@ TOutColourHostImage::TOutColourHostImage(int32_t channel)
                       Origin()) {}
 
 TReadOutColourHostImage::TReadOutColourHostImage(double scale)
-    : THostReadImage(hp::DocumentMode(), hp::CompositeWritePorts(),
-                     DocumentRect(), Origin(), scale) {}
+    : THostReadImage(hp::DocumentMode(), hp::CompositeWritePorts(), DocumentRect(), Origin(),
+                     scale) {}
 
 TReadOutColourHostImage::TReadOutColourHostImage(int32_t channel, double scale)
-    : THostReadImage(Grayscale(),
-                     OnePlane(hp::CompositeWritePorts(), channel),
-                     DocumentRect(), Origin(), scale) {}
+    : THostReadImage(Grayscale(), OnePlane(hp::CompositeWritePorts(), channel), DocumentRect(),
+                     Origin(), scale) {}
 
 // Opacity (the output channel)
 
@@ -62,8 +61,7 @@ TOutOpacityHostImage::TOutOpacityHostImage()
     : THostWriteImage(Grayscale(), {hp::OutputWritePort()}, DocumentRect(), Origin()) {}
 
 TReadOutOpacityHostImage::TReadOutOpacityHostImage(double scale)
-    : THostReadImage(Grayscale(), {hp::OutputWritePort()},
-                     DocumentRect(), Origin(), scale) {}
+    : THostReadImage(Grayscale(), {hp::OutputWritePort()}, DocumentRect(), Origin(), scale) {}
 
 // Colour and mask
 
@@ -80,8 +78,7 @@ TOutHostImage::TOutHostImage(int32_t plane)
                       Origin()) {}
 
 TReadOutHostImage::TReadOutHostImage()
-    : THostReadImage(hp::DocumentMode().WithExtraPlane(),
-                     hp::HostPortTable(true), DocumentRect(),
+    : THostReadImage(hp::DocumentMode().WithExtraPlane(), hp::HostPortTable(true), DocumentRect(),
                      Origin()) {}
 
 // Transparency, selection, background

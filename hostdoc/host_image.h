@@ -31,9 +31,9 @@
 // before the call ends; the ports belong to the host and are valid for the current call only.
 // Writes reach the host when a piece of a write image is unlocked. Host thread only.
 
+#include "hostdoc/host_ports.h"
 #include "image/channel_image.h"
 #include "image/image_errors.h"
-#include "hostdoc/host_ports.h"
 
 #include <cstdint>
 #include <utility>

@@ -2,8 +2,8 @@
 
 #include "hostapi/call_state.h"
 #include "hostapi/host_services.h"
-#include "hostdoc/output_channel.h"
 #include "hostapi/plugin_error.h"
+#include "hostdoc/output_channel.h"
 #include "hostdoc/target_layer.h"
 
 namespace host_ports {

@@ -16,8 +16,8 @@
 // A port that the current host does not offer raises XPlugInError -30900 (the host is
 // insufficient for what was asked). Host thread only.
 
-#include "image/image_mode.h"
 #include "hostapi/host_api.h"
+#include "image/image_mode.h"
 
 #include <vector>
 

@@ -68,4 +68,6 @@ const ReadChannelDesc* OutputChannel() {
     }
 }
 
-void ResetBuiltNewSelection() { BuiltNewSelection().reset(); }
+void ResetBuiltNewSelection() {
+    BuiltNewSelection().reset();
+}

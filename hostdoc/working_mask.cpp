@@ -1,8 +1,8 @@
 #include "hostdoc/working_mask.h"
 
+#include "hostdoc/host_image.h"
 #include "image/area_iterator.h"
 #include "image/image_lock.h"
-#include "hostdoc/host_image.h"
 
 #include <algorithm>
 

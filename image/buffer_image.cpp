@@ -1,7 +1,7 @@
 #include "image/buffer_image.h"
 
-#include "image/image_errors.h"
 #include "hostapi/host_services.h"
+#include "image/image_errors.h"
 
 #include <algorithm>
 #include <cstring>

@@ -22,10 +22,10 @@
 // The image owns its tile handles and frees them when destroyed. Not copyable. Host thread
 // only; the host services must be set while tiles are allocated, locked or freed.
 
+#include "hostapi/host_api.h"
 #include "image/offline_image.h"
 #include "image/pixel_buffer.h"
 #include "image/tile_grid.h"
-#include "hostapi/host_api.h"
 
 #include <memory>
 #include <span>

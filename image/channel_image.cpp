@@ -1,8 +1,8 @@
 #include "image/channel_image.h"
 
-#include "image/image_errors.h"
 #include "base/os_error.h"
 #include "hostapi/suite_error.h"
+#include "image/image_errors.h"
 
 #include <cmath>
 #include <cstring>
@@ -65,7 +65,8 @@ template <class ReadPlane> TPixelPiece TChannelImage::ReadLock(const XRect& rect
         filled = XRect();
     buffer_ = std::move(buffer);
     filled_ = filled;
-    const TPixelCursor at = filled.IsEmpty() ? buffer_->Cursor() : buffer_->CursorAt(filled.TopLeft());
+    const TPixelCursor at =
+        filled.IsEmpty() ? buffer_->Cursor() : buffer_->CursorAt(filled.TopLeft());
     return TPixelPiece{filled, at, false, {}};
 }
 

@@ -26,10 +26,10 @@
 // its life, so the host services must be set while it exists. Short-lived: build one, walk it,
 // destroy it. Not copyable. Host thread only.
 
-#include "image/offline_image.h"
-#include "image/pixel_buffer.h"
 #include "hostapi/host_api.h"
 #include "hostapi/host_services.h"
+#include "image/offline_image.h"
+#include "image/pixel_buffer.h"
 
 #include <memory>
 #include <span>

@@ -12,8 +12,8 @@
 // Neither owns anything; both are valid while the lock or buffer they came from is. Host
 // thread only, like the images.
 
-#include "image/pixel_value.h"
 #include "base/vrect.h"
+#include "image/pixel_value.h"
 
 #include <cstddef>
 #include <cstdint>

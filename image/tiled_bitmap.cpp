@@ -1,7 +1,7 @@
 #include "image/tiled_bitmap.h"
 
-#include "image/image_errors.h"
 #include "base/memory_releaser.h"
+#include "image/image_errors.h"
 
 #include <algorithm>
 

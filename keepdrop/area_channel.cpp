@@ -1,7 +1,7 @@
 #include "keepdrop/area_channel.h"
 
-#include "hostapi/host_services.h"
 #include "base/os_error.h"
+#include "hostapi/host_services.h"
 #include "hostapi/suite_error.h"
 
 #include <stdexcept>

@@ -17,9 +17,9 @@
 // Movable, not copyable. Host thread only; the host services must be set for every operation
 // but destruction.
 
+#include "hostapi/host_api.h"
 #include "image/tiled_bitmap.h"
 #include "image/xrect.h"
-#include "hostapi/host_api.h"
 
 class TAreaChannel {
 public:

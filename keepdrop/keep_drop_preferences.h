@@ -26,11 +26,11 @@
 //
 // Lifetime: one static instance (keepdrop/keep_drop_lists.h). Host thread only.
 
-#include "prefs/preference.h"
-#include "prefs/preference_record.h"
 #include "keepdrop/document_identity.h"
 #include "keepdrop/keep_drop_list.h"
 #include "keepdrop/parameter.h"
+#include "prefs/preference.h"
+#include "prefs/preference_record.h"
 
 #include <array>
 #include <functional>

@@ -1,8 +1,8 @@
 // The library's exported entry points: one per plug-in, each building its plug-in object for
 // the call. No exception ever leaves them.
 
-#include "plugin/make_work_path_selection.h"
 #include "hostapi/pipl.h"
+#include "plugin/make_work_path_selection.h"
 #include "plugin/selvage_filter.h"
 #include "plugin/selvage_selection.h"
 
@@ -29,8 +29,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 namespace {
 
-template <class Plugin>
-void Run(int16_t selector, void* block, intptr_t* data, int16_t* result) {
+template <class Plugin> void Run(int16_t selector, void* block, intptr_t* data, int16_t* result) {
     try {
         Plugin plugin;
         plugin.Main(selector, block, data, result);

@@ -12,8 +12,8 @@
 // any other failure of the build shows message 1002 and passes on to the entry, which reports
 // it. The handle is disposed whenever the build fails before handing it over.
 
-#include "plugin/plugin.h"
 #include "paths/work_path_trace.h"
+#include "plugin/plugin.h"
 
 class IOfflineImage;
 

@@ -1,17 +1,17 @@
 #include "plugin/plugin.h"
 #include "plugin/engine_inputs.h"
 
-#include "hostapi/call_state.h"
-#include "hostdoc/document_change.h"
-#include "hostapi/document_geometry.h"
-#include "plugin/framework_state.h"
-#include "hostapi/host_services.h"
 #include "base/memory_reserve.h"
 #include "base/message_box.h"
-#include "hostdoc/output_channel.h"
-#include "hostapi/plugin_error.h"
-#include "hostdoc/target_layer.h"
 #include "base/string_table.h"
+#include "hostapi/call_state.h"
+#include "hostapi/document_geometry.h"
+#include "hostapi/host_services.h"
+#include "hostapi/plugin_error.h"
+#include "hostdoc/document_change.h"
+#include "hostdoc/output_channel.h"
+#include "hostdoc/target_layer.h"
+#include "plugin/framework_state.h"
 
 #include <exception>
 

@@ -1,13 +1,13 @@
 #include "plugin/selvage_filter.h"
 
+#include "base/string_table.h"
 #include "hostapi/call_state.h"
 #include "hostapi/host_services.h"
-#include "plugin/host_window_guard.h"
 #include "hostdoc/output_channel.h"
+#include "plugin/host_window_guard.h"
 #include "plugin/processor_check.h"
 #include "plugin/session.h"
 #include "plugin/unsupported_mode.h"
-#include "base/string_table.h"
 
 #include <stdexcept>
 

@@ -1,13 +1,13 @@
 #include "plugin/selvage_selection.h"
 
-#include "hostapi/host_services.h"
-#include "plugin/host_window_guard.h"
 #include "base/message_box.h"
+#include "base/string_table.h"
+#include "hostapi/host_services.h"
+#include "hostdoc/working_mask.h"
+#include "plugin/host_window_guard.h"
 #include "plugin/processor_check.h"
 #include "plugin/session.h"
 #include "plugin/unsupported_mode.h"
-#include "hostdoc/working_mask.h"
-#include "base/string_table.h"
 
 namespace {
 constexpr int kAboutText = 1034; // the product and its version

@@ -1,8 +1,8 @@
 #include "plugin/unsupported_mode.h"
 
+#include "base/string_table.h"
 #include "hostapi/call_state.h"
 #include "hostapi/host_services.h"
-#include "base/string_table.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #include "prefs/binary_file.h"
 
-#include "platform/platform.h"
 #include "base/os_error.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <utility>

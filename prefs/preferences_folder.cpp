@@ -1,8 +1,8 @@
 #include "prefs/preferences_folder.h"
 
-#include "platform/platform.h"
 #include "base/os_error.h"
 #include "base/string_table.h"
+#include "platform/platform.h"
 
 #include <system_error>
 

@@ -1,7 +1,7 @@
 #include "prefs/session_preferences.h"
 
-#include "prefs/preferences_folder.h"
 #include "base/message_box.h"
+#include "prefs/preferences_folder.h"
 
 #include <exception>
 

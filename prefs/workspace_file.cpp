@@ -1,10 +1,10 @@
 #include "prefs/workspace_file.h"
 
-#include "prefs/preferences_folder.h"
-#include "platform/platform.h"
 #include "base/message_box.h"
 #include "base/os_error.h"
 #include "base/string_table.h"
+#include "platform/platform.h"
+#include "prefs/preferences_folder.h"
 
 #include <exception>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "render/draw_view.h"
 
+#include "hostapi/host_services.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/parameters.h"
-#include "hostapi/host_services.h"
 #include "render/draw_images.h"
 #include "render/highlight_image.h"
 #include "render/tile_compose.h"

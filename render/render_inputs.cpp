@@ -1,9 +1,9 @@
 #include "render/render_inputs.h"
 
-#include "image/image_mode.h"
-#include "hostdoc/host_ports.h"
 #include "hostapi/host_services.h"
+#include "hostdoc/host_ports.h"
 #include "hostdoc/target_layer.h"
+#include "image/image_mode.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "render/rendering.h"
 
-#include "keepdrop/parameters.h"
 #include "hostapi/call_state.h"
 #include "hostdoc/target_layer.h"
+#include "keepdrop/parameters.h"
 
 #include <array>
 

@@ -20,8 +20,8 @@
 // Lifetime: as long as its view, which owns it. The parameters are not stored in the
 // preferences (a navigator's view mode travels in its window record). Host thread only.
 
-#include "keepdrop/parameter.h"
 #include "hostapi/host_api.h"
+#include "keepdrop/parameter.h"
 
 #include <cstdint>
 #include <optional>

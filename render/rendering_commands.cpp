@@ -1,8 +1,8 @@
 #include "render/rendering_commands.h"
 
-#include "keepdrop/parameters.h"
-#include "hostapi/host_services.h"
 #include "base/string_table.h"
+#include "hostapi/host_services.h"
+#include "keepdrop/parameters.h"
 
 namespace rc = rendering_command;
 

@@ -1,11 +1,11 @@
 #include "tools/host_action.h"
 
-#include "history/document.h"
 #include "base/progress_report.h"
-#include "image/image_lock.h"
-#include "image/tile_walk.h"
+#include "history/document.h"
 #include "hostdoc/host_doc.h"
 #include "hostdoc/host_image.h"
+#include "image/image_lock.h"
+#include "image/tile_walk.h"
 
 #include <functional>
 #include <vector>

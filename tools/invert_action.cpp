@@ -1,10 +1,10 @@
 #include "tools/invert_action.h"
 
-#include "history/document.h"
 #include "base/progress_report.h"
+#include "history/document.h"
+#include "hostdoc/host_image.h"
 #include "image/image_lock.h"
 #include "image/tile_walk.h"
-#include "hostdoc/host_image.h"
 
 #include <vector>
 

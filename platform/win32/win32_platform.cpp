@@ -2,13 +2,12 @@
 
 #include "platform/win32/win32_platform.h"
 
-
-#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
 #include <cpuid.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <commdlg.h>
-#include <commctrl.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <string>
@@ -30,9 +29,13 @@ UINT savedRepeatSpeed = 0;
 
 constexpr wchar_t kRegistryKey[] = L"SOFTWARE\\Marrowby\\Selvage 3.0";
 
-const wchar_t* W(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+const wchar_t* W(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
 
-std::u16string U(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
+std::u16string U(const wchar_t* text) {
+    return reinterpret_cast<const char16_t*>(text);
+}
 
 HWND OwnerWindow() {
     HWND active = GetActiveWindow();
@@ -86,8 +89,8 @@ public:
     void SetPicture(int id, int bitmapResource) override {
         HBITMAP bitmap = HBITMAP(LoadImageW(thisModule, MAKEINTRESOURCEW(bitmapResource),
                                             IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-        HBITMAP old = HBITMAP(
-            SendDlgItemMessageW(dialog_, id, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(bitmap)));
+        HBITMAP old =
+            HBITMAP(SendDlgItemMessageW(dialog_, id, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(bitmap)));
         if (old)
             DeleteObject(old);
     }
@@ -174,7 +177,9 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace
 
-void SetModuleHandle(void* module) { thisModule = HMODULE(module); }
+void SetModuleHandle(void* module) {
+    thisModule = HMODULE(module);
+}
 
 MessageAnswer Win32Platform::ShowMessage(const std::u16string& text, MessageKind kind,
                                          MessageButtons buttons) {
@@ -219,9 +224,13 @@ MessageAnswer Win32Platform::ShowMessage(const std::u16string& text, MessageKind
     }
 }
 
-void Win32Platform::Beep() { MessageBeep(MB_OK); }
+void Win32Platform::Beep() {
+    MessageBeep(MB_OK);
+}
 
-uint32_t Win32Platform::Milliseconds() { return GetTickCount(); }
+uint32_t Win32Platform::Milliseconds() {
+    return GetTickCount();
+}
 
 bool Win32Platform::IsEscapeNext() {
     MSG message;
@@ -229,11 +238,17 @@ bool Win32Platform::IsEscapeNext() {
            message.wParam == VK_ESCAPE;
 }
 
-bool Win32Platform::IsKeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+bool Win32Platform::IsKeyDown(int virtualKey) {
+    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
 
-bool Win32Platform::IsKeyToggled(int virtualKey) { return (GetKeyState(virtualKey) & 1) != 0; }
+bool Win32Platform::IsKeyToggled(int virtualKey) {
+    return (GetKeyState(virtualKey) & 1) != 0;
+}
 
-uint32_t Win32Platform::DoubleClickMilliseconds() { return GetDoubleClickTime(); }
+uint32_t Win32Platform::DoubleClickMilliseconds() {
+    return GetDoubleClickTime();
+}
 
 void Win32Platform::BeginWaitCursor() {
     if (waitDepth_++ == 0)
@@ -278,8 +293,8 @@ std::optional<uint32_t> Win32Platform::ReadUserValue(const std::u16string& name)
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return std::nullopt;
     DWORD value = 0, type = 0, size = sizeof(value);
-    const LONG status = RegQueryValueExW(key, W(name), nullptr, &type,
-                                         reinterpret_cast<BYTE*>(&value), &size);
+    const LONG status =
+        RegQueryValueExW(key, W(name), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS || type != REG_DWORD)
         return std::nullopt;
@@ -310,8 +325,8 @@ std::filesystem::path Win32Platform::ModuleFolder() {
 }
 
 bool Win32Platform::OpenWithShell(const std::filesystem::path& file) {
-    return INT_PTR(ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr,
-                                 SW_SHOWNORMAL)) > 32;
+    return INT_PTR(ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) >
+           32;
 }
 
 int Win32Platform::RunDialog(IDialogModel& model) {
@@ -377,8 +392,8 @@ void Win32Platform::GuardHostWindow(const HostWindowWarnings& warnings) {
     ShowWindow(hostWindow, SW_MINIMIZE);
     ShowWindow(hostWindow, SW_HIDE);
     EnableWindow(hostWindow, FALSE);
-    previousWindowProc = WNDPROC(
-        SetWindowLongPtrW(hostWindow, GWLP_WNDPROC, LONG_PTR(&HostWndProc)));
+    previousWindowProc =
+        WNDPROC(SetWindowLongPtrW(hostWindow, GWLP_WNDPROC, LONG_PTR(&HostWndProc)));
 }
 
 void Win32Platform::ReleaseHostWindow() {
@@ -408,13 +423,13 @@ extern "C" LRESULT CALLBACK HostWndProc(HWND window, UINT message, WPARAM wParam
     using platform::Platform;
     constexpr UINT kHostOpenDocument = 1547;
     if (message == WM_QUERYENDSESSION) {
-        Platform().ShowMessage(platform::hostWindowWarnings.refuseShutdown, platform::MessageKind::Warning,
-                               platform::MessageButtons::Ok);
+        Platform().ShowMessage(platform::hostWindowWarnings.refuseShutdown,
+                               platform::MessageKind::Warning, platform::MessageButtons::Ok);
         return 0;
     }
     if (message == kHostOpenDocument) {
-        Platform().ShowMessage(platform::hostWindowWarnings.refuseOpenDocument, platform::MessageKind::Warning,
-                               platform::MessageButtons::Ok);
+        Platform().ShowMessage(platform::hostWindowWarnings.refuseOpenDocument,
+                               platform::MessageKind::Warning, platform::MessageButtons::Ok);
         return 0;
     }
     return platform::previousWindowProc

@@ -1,8 +1,8 @@
 // The progress report: quiet first second, cancel test and redraw intervals, the display.
 
+#include "base/os_error.h"
 #include "base/progress_report.h"
 #include "platform/headless/headless_platform.h"
-#include "base/os_error.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,7 @@ TEST(CheckHostError, MapsCancelMemoryAndOtherCodes) {
 
 TEST(XPlugInError, SystemCodeTable) {
     const std::pair<int16_t, uint32_t> table[] = {
-        {-128, 1223}, {-19, 30},  {-20, 29},   {-23, 110}, {-34, 39},  {-36, 1117},
+        {-128, 1223}, {-19, 30},  {-20, 29},   {-23, 110}, {-34, 39}, {-36, 1117},
         {-43, 2},     {-46, 108}, {-45, 6009}, {-50, 87},  {-108, 8}, {-109, 6},
     };
     for (const auto& [hostCode, systemCode] : table)
@@ -45,9 +45,9 @@ TEST(CheckSuiteError, ExceptionsAndTexts) {
         {"intr", "Operation interrupted"},  {"xyzw", "Unknown suite error"},
     };
     for (const auto& [code, text] : texts) {
-        const int32_t value = int32_t(uint32_t(uint8_t(code[0])) << 24 |
-                                      uint32_t(uint8_t(code[1])) << 16 |
-                                      uint32_t(uint8_t(code[2])) << 8 | uint8_t(code[3]));
+        const int32_t value =
+            int32_t(uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 |
+                    uint32_t(uint8_t(code[2])) << 8 | uint8_t(code[3]));
         try {
             CheckSuiteError(value);
             FAIL() << code;

@@ -4,9 +4,9 @@
 #include "plugin/call_scope.h"
 
 #include "history/action.h"
+#include "hostapi/host_services.h"
 #include "hostdoc/document_change.h"
 #include "hostdoc/host_doc.h"
-#include "hostapi/host_services.h"
 #include "hostdoc/output_channel.h"
 #include "hostdoc/target_layer.h"
 #include "hostdoc/working_mask.h"

@@ -3,12 +3,12 @@
 
 #include "plugin/call_scope.h"
 
-#include "image/offline_image.h"
 #include "hostapi/document_geometry.h"
+#include "hostapi/plugin_error.h"
 #include "hostdoc/host_image.h"
 #include "hostdoc/output_channel.h"
-#include "hostapi/plugin_error.h"
 #include "hostdoc/target_layer.h"
+#include "image/offline_image.h"
 
 #include <gtest/gtest.h>
 

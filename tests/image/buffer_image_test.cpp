@@ -1,10 +1,10 @@
 // TBufferImage over our host's handles: tile constants, single-tile and spanning locks,
 // Compact, SetTileConstant, memory, allocation failures, and the padded Read and Write.
 
+#include "base/memory_releaser.h"
 #include "host/testing/test_host.h"
 #include "image/buffer_image.h"
 #include "image/image_errors.h"
-#include "base/memory_releaser.h"
 #include "image/tile_walk.h"
 #include "image_printers.h"
 

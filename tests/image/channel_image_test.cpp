@@ -1,13 +1,13 @@
 // Channel images against our host's channels: unscaled and scaled reads byte for byte, writes,
 // cancels and host errors.
 
+#include "base/os_error.h"
 #include "host/testing/test_host.h"
+#include "hostapi/suite_error.h"
 #include "image/channel_image.h"
 #include "image/image_errors.h"
 #include "image/tile_walk.h"
 #include "image_printers.h"
-#include "base/os_error.h"
-#include "hostapi/suite_error.h"
 
 #include <gtest/gtest.h>
 
@@ -190,9 +190,9 @@ TEST_F(ChannelImageTest, ALockOverAChannelSmallerThanTheImageCoversWhatTheHostHo
         VRect asked;
         XRect held;
     } cases[] = {
-        {{64, 64, 128, 128}, XRect(64, 64, 100, 128)},  // across the bottom edge
-        {{0, 128, 64, 192}, XRect(0, 128, 64, 150)},    // across the right edge
-        {{100, 150, 150, 200}, XRect()},                // wholly beyond the channel
+        {{64, 64, 128, 128}, XRect(64, 64, 100, 128)}, // across the bottom edge
+        {{0, 128, 64, 192}, XRect(0, 128, 64, 150)},   // across the right edge
+        {{100, 150, 150, 200}, XRect()},               // wholly beyond the channel
     };
     for (const auto& c : cases) {
         TImageWriteLock lock(image, c.asked);
@@ -214,8 +214,8 @@ TEST_F(ChannelImageTest, ALockOverAChannelSmallerThanTheImageCoversWhatTheHostHo
     image.Read({90, 140, 110, 160}, TPixelCursor{read.data(), 1, 20}, pad::Strict);
     EXPECT_EQ(read[0], uint8_t(90 + 140));
     EXPECT_EQ(read[size_t(9 * 20 + 9)], uint8_t(99 + 149));
-    EXPECT_EQ(read[size_t(10 * 20)], 0);      // (100, 140): below the channel
-    EXPECT_EQ(read[size_t(9 * 20 + 10)], 0);  // (99, 150): right of it
+    EXPECT_EQ(read[size_t(10 * 20)], 0);     // (100, 140): below the channel
+    EXPECT_EQ(read[size_t(9 * 20 + 10)], 0); // (99, 150): right of it
 }
 
 } // namespace

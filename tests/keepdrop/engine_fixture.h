@@ -5,14 +5,14 @@
 // reset before and after every test.
 
 #include "host/testing/test_host.h"
+#include "hostapi/document_geometry.h"
+#include "hostdoc/host_doc.h"
 #include "image/buffer_image.h"
 #include "keepdrop/area_paint.h"
 #include "keepdrop/clicked_colour.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameters.h"
-#include "hostapi/document_geometry.h"
-#include "hostdoc/host_doc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The keep/drop lists' records: what is written, when stored colours replace the current
 // ones, the document check with message 1014, and damaged records.
 
+#include "base/message_box.h"
+#include "base/string_table.h"
+#include "keepdrop/keep_drop_preferences.h"
 #include "prefs/preference_file.h"
 #include "prefs/preference_test_support.h"
-#include "base/message_box.h"
-#include "keepdrop/keep_drop_preferences.h"
-#include "base/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,7 @@ protected:
 
     void SetUp() override {
         prefs.SetDocumentSource([this] { return document; });
-        prefs.SetWarning(
-            [](int id) { ShowStringMessage(id, platform::MessageKind::Warning); });
+        prefs.SetWarning([](int id) { ShowStringMessage(id, platform::MessageKind::Warning); });
     }
 
     // What Write produces, as records (tag, data).

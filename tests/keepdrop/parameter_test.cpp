@@ -1,8 +1,8 @@
 // Parameters: clamping, the threshold/transition band, observers, records, and the table of
 // stored parameters.
 
-#include "prefs/preference_record.h"
 #include "keepdrop/parameters.h"
+#include "prefs/preference_record.h"
 
 #include <gtest/gtest.h>
 

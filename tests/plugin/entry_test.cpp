@@ -1,13 +1,13 @@
 // The three entry points driven by our host through the selector protocol: results, messages,
 // host checks, and when the framework state is attached and torn down.
 
+#include "base/string_table.h"
 #include "host/testing/test_host.h"
+#include "hostapi/plugin_error.h"
+#include "hostapi/suite_error.h"
 #include "platform/headless/headless_platform.h"
 #include "plugin/framework_state.h"
 #include "plugin/plugin.h"
-#include "hostapi/plugin_error.h"
-#include "hostapi/suite_error.h"
-#include "base/string_table.h"
 
 #include <gtest/gtest.h>
 

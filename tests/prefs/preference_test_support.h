@@ -3,8 +3,8 @@
 // for record files, and a headless platform whose application-data folder is the temporary
 // folder.
 
-#include "prefs/preference_record.h"
 #include "platform/headless/headless_platform.h"
+#include "prefs/preference_record.h"
 
 #include <gtest/gtest.h>
 

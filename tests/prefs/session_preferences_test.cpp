@@ -1,11 +1,11 @@
 // The preferences file of a session and of make-work-path: where it lives, what the session
 // does with each outcome of reading it, and the make-work-path record 226.
 
-#include "prefs/preferences_folder.h"
-#include "prefs/session_preferences.h"
+#include "base/string_table.h"
 #include "paths/path_preference.h"
 #include "preference_test_support.h"
-#include "base/string_table.h"
+#include "prefs/preferences_folder.h"
+#include "prefs/session_preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "render_fixture.h"
 
-#include "render/rendering_commands.h"
 #include "base/string_table.h"
+#include "render/rendering_commands.h"
 
 namespace {
 

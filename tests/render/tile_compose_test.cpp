@@ -5,8 +5,8 @@
 #include "render/tile_pixels.h"
 
 #include "host/testing/test_host.h"
-#include "image/buffer_image.h"
 #include "hostapi/host_api.h"
+#include "image/buffer_image.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "plugin/call_scope.h"
 
+#include "base/os_error.h"
 #include "base/progress_report.h"
+#include "hostdoc/host_doc.h"
 #include "image/image_mode.h"
 #include "platform/headless/headless_platform.h"
-#include "hostdoc/host_doc.h"
-#include "base/os_error.h"
 #include "tools/host_action.h"
 #include "tools/invert_action.h"
 #include "tools/mix.h"
