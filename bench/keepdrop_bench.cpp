@@ -7,7 +7,6 @@
 // Run: build/release/bench/keepdrop_bench --benchmark_repetitions=3
 //        --benchmark_report_aggregates_only   (one command line)
 
-#include "bench/keepdrop_pass.h"
 #include "host/testing/test_host.h"
 #include "image/buffer_image.h"
 #include "image/tile_walk.h"
@@ -15,6 +14,7 @@
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/keep_drop_scope.h"
 #include "keepdrop/local_colours.h"
+#include "keepdrop/operator_pass.h"
 #include "keepdrop/parameters.h"
 #include "keepdrop/reset_keep_drop_area_action.h"
 #include "plugin/document_geometry.h"

@@ -13,13 +13,13 @@
 //
 // Run: build/release/bench/keepdrop_quality
 
-#include "bench/keepdrop_pass.h"
 #include "host/testing/test_host.h"
 #include "image/buffer_image.h"
 #include "image/tile_walk.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/keep_drop_scope.h"
+#include "keepdrop/operator_pass.h"
 #include "keepdrop/parameters.h"
 #include "plugin/document_geometry.h"
 
