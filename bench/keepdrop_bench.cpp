@@ -7,7 +7,6 @@
 // Run: build/release/bench/keepdrop_bench --benchmark_repetitions=3
 //        --benchmark_report_aggregates_only   (one command line)
 
-#include "bench/keepdrop_pass.h"
 #include "host/testing/test_host.h"
 #include "hostapi/document_geometry.h"
 #include "hostdoc/host_doc.h"
@@ -17,6 +16,7 @@
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/keep_drop_scope.h"
 #include "keepdrop/local_colours.h"
+#include "keepdrop/operator_pass.h"
 #include "keepdrop/parameters.h"
 #include "keepdrop/reset_keep_drop_area_action.h"
 

@@ -13,7 +13,6 @@
 //
 // Run: build/release/bench/keepdrop_quality
 
-#include "bench/keepdrop_pass.h"
 #include "host/testing/test_host.h"
 #include "hostapi/document_geometry.h"
 #include "image/buffer_image.h"
@@ -21,6 +20,7 @@
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/keep_drop_scope.h"
+#include "keepdrop/operator_pass.h"
 #include "keepdrop/parameters.h"
 
 #include <array>

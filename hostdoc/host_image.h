@@ -42,21 +42,6 @@
 // host's: locks are moved by the offset between the two.
 template <class Base> class THostChannelImage : public Base {
 public:
-    TPixelPiece LockPiece(const VRect& request, bool create) override {
-        if (offset_ == VPoint{})
-            return Base::LockPiece(request, create);
-        XRect rect = XRect::Intersection(request, this->bounds_);
-        if (rect.IsEmpty())
-            throw XLock();
-        rect.Offset(offset_);
-        TPixelPiece piece = [&] {
-            const TUseHostBounds host(*this);
-            return Base::LockPiece(rect, create);
-        }();
-        piece.rect.Offset(-offset_.v, -offset_.h);
-        return piece;
-    }
-
     void Unlock(const VRect& rect) override { Base::Unlock(XRect(rect).Offset(offset_)); }
 
     // Where the image's (0,0) lies in the ports' coordinates.
@@ -81,21 +66,14 @@ protected:
         this->bounds_ = XRect(hostBounds_).Offset(-offset_.v, -offset_.h);
     }
 
+    // Locks are clipped to the bounds in the plug-in's coordinates; the ports read them here.
+    TPixelPiece ReadPorts(const XRect& rect) const override {
+        TPixelPiece piece = Base::ReadPorts(XRect(rect).Offset(offset_));
+        piece.rect.Offset(-offset_.v, -offset_.h);
+        return piece;
+    }
+
 private:
-    // The base class clips locks to its bounds, which must be the host's during its call.
-    class TUseHostBounds {
-    public:
-        explicit TUseHostBounds(THostChannelImage& image)
-            : image_(image), saved_(std::exchange(image.bounds_, image.hostBounds_)) {}
-        ~TUseHostBounds() { image_.bounds_ = saved_; }
-        TUseHostBounds(const TUseHostBounds&) = delete;
-        TUseHostBounds& operator=(const TUseHostBounds&) = delete;
-
-    private:
-        THostChannelImage& image_;
-        XRect saved_;
-    };
-
     XRect hostBounds_;
     VPoint offset_;
 };

@@ -79,21 +79,38 @@ bool TBufferImage::MeetsSpanning(size_t index) const {
     return spanning_ && grid_.TileRect(index).Meets(spanning_->Rect());
 }
 
-TPixelPiece TBufferImage::LockPiece(const VRect& request, bool create) {
+XRect TBufferImage::LockRect(const VRect& request) const {
     XRect rect(request);
     if (!bounds_.Contains(rect))
         rect.Intersect(bounds_);
     if (spanning_ || rect.IsEmpty())
         throw XLock();
-    const size_t index = grid_.IndexOf(rect.TopLeft());
-    if (!grid_.TileRectAt(rect.TopLeft()).Contains(rect))
-        return LockSpanning(rect, create);
+    return rect;
+}
 
+TPixelPiece TBufferImage::ReadLock(const VRect& request) const {
+    const XRect rect = LockRect(request);
+    if (!grid_.TileRectAt(rect.TopLeft()).Contains(rect))
+        return ReadSpanning(rect);
+    const size_t index = grid_.IndexOf(rect.TopLeft());
+    const TTile& tile = tiles_[index];
+    if (!tile.handle)
+        return TPixelPiece{rect, {}, true, ConstantOf(index)};
+    Ptr data = HostServices().LockHandle(tile.handle);
+    ++tile.locks;
+    return TPixelPiece{rect, TileCursor(index, data, rect.TopLeft()), false, {}};
+}
+
+TPixelPiece TBufferImage::LockPiece(const VRect& request, bool create) {
+    if (!create)
+        return ReadLock(request);
+    const XRect rect = LockRect(request);
+    if (!grid_.TileRectAt(rect.TopLeft()).Contains(rect))
+        return LockSpanning(rect);
+    const size_t index = grid_.IndexOf(rect.TopLeft());
     TTile& tile = tiles_[index];
     Ptr data = nullptr;
     if (!tile.handle) {
-        if (!create)
-            return TPixelPiece{rect, {}, true, ConstantOf(index)};
         TOwnedHandle fresh(AllocateTile(index));
         data = HostServices().LockHandle(fresh.Get());
         tile.handle = fresh.Release();
@@ -104,32 +121,43 @@ TPixelPiece TBufferImage::LockPiece(const VRect& request, bool create) {
     return TPixelPiece{rect, TileCursor(index, data, rect.TopLeft()), false, {}};
 }
 
-TPixelPiece TBufferImage::LockSpanning(const XRect& rect, bool create) {
-    const VPoint tileSize = grid_.TileSize();
-    if (!create) {
-        // All tiles without pixels and with one constant: the piece is uniform.
-        if (IsUniform(rect))
-            return TPixelPiece{rect, {}, true, ConstantOf(grid_.IndexOf(rect.TopLeft()))};
+TPixelPiece TBufferImage::ReadSpanning(const XRect& rect) const {
+    // All tiles without pixels and with one constant: the piece is uniform.
+    if (IsUniform(rect))
+        return TPixelPiece{rect, {}, true, ConstantOf(grid_.IndexOf(rect.TopLeft()))};
+    auto buffer = std::make_unique<TPixelBuffer>(rect, BytesPerPixel());
+    ITileRectIterator tiles(rect, grid_.TileSize());
+    while (tiles.Next()) {
+        const XRect& piece = tiles.Current();
+        const size_t index = grid_.IndexOf(piece.TopLeft());
+        const TPixelCursor to = buffer->CursorAt(piece.TopLeft());
+        if (!tiles_[index].handle) {
+            to.Fill(piece.Size(), ConstantOf(index));
+            continue;
+        }
+        const THandleLock lock(tiles_[index].handle);
+        to.CopyFrom(TileCursor(index, lock.Data(), piece.TopLeft()), piece.Size());
     }
+    spanning_ = std::move(buffer);
+    return TPixelPiece{rect, spanning_->Cursor(), false, {}};
+}
+
+TPixelPiece TBufferImage::LockSpanning(const XRect& rect) {
     auto buffer = std::make_unique<TPixelBuffer>(rect, BytesPerPixel());
     std::vector<size_t> fresh; // tiles allocated here, freed again if the lock fails
     try {
-        ITileRectIterator tiles(rect, tileSize);
+        ITileRectIterator tiles(rect, grid_.TileSize());
         while (tiles.Next()) {
             const XRect& piece = tiles.Current();
             const size_t index = grid_.IndexOf(piece.TopLeft());
             TTile& tile = tiles_[index];
-            const TPixelCursor to = buffer->CursorAt(piece.TopLeft());
-            if (!tile.handle && !create) {
-                to.Fill(piece.Size(), ConstantOf(index));
-                continue;
-            }
             if (!tile.handle) {
                 tile.handle = AllocateTile(index);
                 fresh.push_back(index);
             }
             const THandleLock lock(tile.handle);
-            to.CopyFrom(TileCursor(index, lock.Data(), piece.TopLeft()), piece.Size());
+            buffer->CursorAt(piece.TopLeft())
+                .CopyFrom(TileCursor(index, lock.Data(), piece.TopLeft()), piece.Size());
         }
     } catch (...) {
         for (const size_t index : fresh) {
@@ -143,16 +171,27 @@ TPixelPiece TBufferImage::LockSpanning(const XRect& rect, bool create) {
 }
 
 void TBufferImage::Unlock(const VRect& request) {
-    XRect rect(request);
-    if (!bounds_.Contains(rect))
-        rect.Intersect(bounds_);
+    const XRect rect = XRect::Intersection(request, bounds_);
     if (spanning_ && rect == spanning_->Rect()) {
         UnlockSpanning();
         return;
     }
+    UnlockTile(rect);
+}
+
+void TBufferImage::EndRead(const VRect& request) const {
+    const XRect rect = XRect::Intersection(request, bounds_);
+    if (spanning_ && rect == spanning_->Rect()) {
+        spanning_.reset(); // read only: nothing to copy back
+        return;
+    }
+    UnlockTile(rect);
+}
+
+void TBufferImage::UnlockTile(const XRect& rect) const {
     if (rect.IsEmpty())
         throw XLock();
-    TTile& tile = tiles_[grid_.IndexOf(rect.TopLeft())];
+    const TTile& tile = tiles_[grid_.IndexOf(rect.TopLeft())];
     if (!tile.handle || tile.locks == 0)
         throw XLock();
     --tile.locks;

@@ -52,6 +52,9 @@ public:
     TPixelPiece LockPiece(const VRect& rect, bool create) override;
     // Throws XLock when `rect` names no lock held.
     void Unlock(const VRect& rect) override;
+    // LockPiece without `create`; ending a spanning read lock copies nothing back.
+    TConstPixelPiece ReadPiece(const VRect& rect) const override { return ReadLock(rect); }
+    void EndRead(const VRect& rect) const override;
     VPoint TileSize() const override { return grid_.TileSize(); }
 
     // Frees the tile holding `p` if it has pixels; with `bytes` (one per channel) they become
@@ -73,8 +76,8 @@ public:
 
 private:
     struct TTile {
-        Handle handle = nullptr; // null while unallocated
-        int32_t locks = 0;       // single-tile locks held
+        Handle handle = nullptr;   // null while unallocated
+        mutable int32_t locks = 0; // single-tile locks held (reading locks a const image too)
     };
 
     TPixelValue ConstantOf(size_t index) const;
@@ -82,12 +85,20 @@ private:
     // A new handle for tile `index`, filled with its constant.
     Handle AllocateTile(size_t index) const;
     TPixelCursor TileCursor(size_t index, Ptr data, VPoint at) const;
-    TPixelPiece LockSpanning(const XRect& rect, bool create);
+    // A lock without `create`: allocates no tile.
+    TPixelPiece ReadLock(const VRect& request) const;
+    // `rect` clipped to the bounds; XLock when empty or while a spanning lock is held.
+    XRect LockRect(const VRect& request) const;
+    // A spanning lock that reads (allocates nothing), or that writes (allocates tiles).
+    TPixelPiece ReadSpanning(const XRect& rect) const;
+    TPixelPiece LockSpanning(const XRect& rect);
     void UnlockSpanning();
+    // Ends a lock that is not the spanning one.
+    void UnlockTile(const XRect& rect) const;
     bool MeetsSpanning(size_t index) const;
 
     TTileGrid grid_;
     std::vector<TTile> tiles_;
     std::vector<uint8_t> constants_; // bytes per pixel bytes per tile
-    std::unique_ptr<TPixelBuffer> spanning_;
+    mutable std::unique_ptr<TPixelBuffer> spanning_;
 };

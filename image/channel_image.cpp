@@ -48,7 +48,8 @@ PixelMemoryDesc TChannelImage::PlaneMemory(const TPixelBuffer& buffer, int32_t p
     return memory;
 }
 
-template <class ReadPlane> TPixelPiece TChannelImage::ReadLock(const XRect& rect, ReadPlane read) {
+template <class ReadPlane>
+TPixelPiece TChannelImage::ReadLock(const XRect& rect, ReadPlane read) const {
     if (buffer_)
         throw XLock();
     auto buffer = std::make_unique<TPixelBuffer>(rect, BytesPerPixel());
@@ -70,10 +71,14 @@ template <class ReadPlane> TPixelPiece TChannelImage::ReadLock(const XRect& rect
     return TPixelPiece{filled, at, false, {}};
 }
 
-TPixelPiece TChannelImage::LockPiece(const VRect& request, bool) {
+XRect TChannelImage::LockRect(const VRect& request) const {
     const XRect rect = XRect::Intersection(request, bounds_);
     if (rect.IsEmpty())
         throw XLock();
+    return rect;
+}
+
+TPixelPiece TChannelImage::ReadPorts(const XRect& rect) const {
     const auto readLevel0 = RequireSuiteFunction(suite_->ReadPixelsFromLevel);
     return ReadLock(rect,
                     [readLevel0](ChannelPort port, VRect& asked, const PixelMemoryDesc& memory) {
@@ -81,7 +86,19 @@ TPixelPiece TChannelImage::LockPiece(const VRect& request, bool) {
                     });
 }
 
+TPixelPiece TChannelImage::LockPiece(const VRect& request, bool) {
+    return ReadPorts(LockRect(request));
+}
+
+TConstPixelPiece TChannelImage::ReadPiece(const VRect& request) const {
+    return ReadPorts(LockRect(request));
+}
+
 void TChannelImage::Unlock(const VRect&) {
+    buffer_.reset();
+}
+
+void TChannelImage::EndRead(const VRect&) const {
     buffer_.reset();
 }
 
@@ -90,7 +107,7 @@ void TChannelImage::Unlock(const VRect&) {
 
 TReadChannelImage::TReadChannelImage(const IImageMode& mode, std::span<const ChannelPort> ports,
                                      const VRect& bounds)
-    : TChannelImage(mode, ports, bounds), source_(bounds),
+    : TChannelImage(mode, ports, bounds), source_(bounds), portBounds_(bounds_),
       tileSize_(TilingOf(suite_, Ports()[0], 0)) {}
 
 XRect TReadChannelImage::ScaledBounds(const VRect& source, double scale) {
@@ -107,7 +124,8 @@ XRect TReadChannelImage::ScaledBounds(const VRect& source, double scale) {
 
 TReadChannelImage::TReadChannelImage(const IImageMode& mode, std::span<const ChannelPort> ports,
                                      const VRect& source, double scale)
-    : TChannelImage(mode, ports, ScaledBounds(source, scale)), source_(source) {
+    : TChannelImage(mode, ports, ScaledBounds(source, scale)), source_(source),
+      portBounds_(bounds_) {
     if (source_ != bounds_ && !bounds_.IsEmpty() && !source_.IsEmpty()) {
         // The level the host serves this scale from decides the tiling the image walks.
         const PSScaling scaling{source_, bounds_};
@@ -119,15 +137,12 @@ TReadChannelImage::TReadChannelImage(const IImageMode& mode, std::span<const Cha
     tileSize_ = TilingOf(suite_, Ports()[0], level_);
 }
 
-TPixelPiece TReadChannelImage::LockPiece(const VRect& request, bool create) {
+TPixelPiece TReadChannelImage::ReadPorts(const XRect& rect) const {
     // Unscaled exactly when the image shows its source rectangle where it lies.
-    if (source_ == bounds_)
-        return TChannelImage::LockPiece(request, create);
-    const XRect rect = XRect::Intersection(request, bounds_);
-    if (rect.IsEmpty())
-        throw XLock();
+    if (source_ == portBounds_)
+        return TChannelImage::ReadPorts(rect);
     const auto readScaled = RequireSuiteFunction(suite_->ReadScaledPixels);
-    const PSScaling scaling{source_, bounds_};
+    const PSScaling scaling{source_, portBounds_};
     return ReadLock(rect, [readScaled, &scaling](ChannelPort port, VRect& asked,
                                                  const PixelMemoryDesc& memory) {
         return readScaled(port, &asked, &scaling, &memory);

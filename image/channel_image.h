@@ -41,10 +41,13 @@ public:
 
     // Bytes per pixel × the pixels of the current lock buffer.
     size_t MemoryUsed() const override;
-    // Reads level 0 of every port (see the class comment).
+    // Reads every port over `rect` clipped to the bounds (see the class comment).
     TPixelPiece LockPiece(const VRect& rect, bool create) override;
     // Drops the lock buffer; nothing when no lock is held.
     void Unlock(const VRect& rect) override;
+    // The same reading on a const image; EndRead drops the buffer and writes nothing.
+    TConstPixelPiece ReadPiece(const VRect& rect) const override;
+    void EndRead(const VRect& rect) const override;
 
     bool IsLocked() const { return buffer_ != nullptr; }
     std::span<const ChannelPort> Ports() const { return ports_; }
@@ -53,9 +56,14 @@ protected:
     // Throws std::invalid_argument unless there is one port per plane.
     TChannelImage(const IImageMode& mode, std::span<const ChannelPort> ports, const VRect& bounds);
 
-    // Reads every plane of `rect` (inside the bounds) with `read`, which calls the host for one
-    // port and one pixel memory description and narrows the rectangle to what it filled.
-    template <class ReadPlane> TPixelPiece ReadLock(const XRect& rect, ReadPlane read);
+    // Reads every plane of `rect` (the ports' coordinates, not empty) into a new lock buffer:
+    // level 0 here, the scaled read for a scaled TReadChannelImage. Locks call it with the
+    // request clipped to the bounds; images whose bounds lie elsewhere than the ports' area
+    // move the rectangle first.
+    virtual TPixelPiece ReadPorts(const XRect& rect) const;
+    // Reads every plane of `rect` with `read`, which calls the host for one port and one pixel
+    // memory description and narrows the rectangle to what it filled.
+    template <class ReadPlane> TPixelPiece ReadLock(const XRect& rect, ReadPlane read) const;
     // The lock buffer with the part the host filled; ends the lock.
     std::unique_ptr<TPixelBuffer> TakeBuffer() { return std::move(buffer_); }
     const XRect& Filled() const { return filled_; }
@@ -65,9 +73,13 @@ protected:
     TChannelPorts suite_;
 
 private:
+    // Clipped to the bounds; XLock when empty.
+    XRect LockRect(const VRect& request) const;
+
     std::vector<ChannelPort> ports_;
-    std::unique_ptr<TPixelBuffer> buffer_;
-    XRect filled_;
+    // The lock: reading a const image locks it too.
+    mutable std::unique_ptr<TPixelBuffer> buffer_;
+    mutable XRect filled_;
 };
 
 class TReadChannelImage : public TChannelImage {
@@ -84,15 +96,18 @@ public:
     // whole but come out a hair low still land on the whole number), rounded down.
     static XRect ScaledBounds(const VRect& source, double scale);
 
-    TPixelPiece LockPiece(const VRect& rect, bool create) override;
     VPoint TileSize() const override { return tileSize_; }
     // The area of the host's channels the bounds show.
     const XRect& SourceRect() const { return source_; }
     // The port level the pixels come from (0 unless scaled).
     int32_t Level() const { return level_; }
 
+protected:
+    TPixelPiece ReadPorts(const XRect& rect) const override;
+
 private:
     XRect source_;
+    XRect portBounds_; // the bounds in the ports' coordinates, as constructed
     VPoint tileSize_;
     int32_t level_ = 0;
 };

@@ -1,38 +1,34 @@
 #include "image/image_lock.h"
 
-#include <exception>
+TImageLockBase::TImageLockBase(const XRect& rect, int32_t bytesPerPixel, bool uniform,
+                               const TPixelValue& value)
+    : rect_(rect), bytesPerPixel_(bytesPerPixel), uniform_(uniform), value_(value),
+      uncaught_(std::uncaught_exceptions()) {}
 
-TImageLockBase::TImageLockBase(IOfflineImage& image, const VRect& rect, bool create)
-    : image_(&image), piece_(image.LockPiece(rect, create)), uncaught_(std::uncaught_exceptions()) {
-    if (piece_.uniform) {
+TImageReadLock::TImageReadLock(const IOfflineImage& image, const VRect& rect)
+    : TImageReadLock(image, image.ReadPiece(rect)) {}
+
+TImageReadLock::TImageReadLock(const IOfflineImage& image, const TConstPixelPiece& piece)
+    : TImageLockBase(piece.rect, image.BytesPerPixel(), piece.uniform, piece.value), image_(&image),
+      cursor_(piece.cursor) {
+    if (piece.uniform) {
         // One row of the uniform value, read by every row (row step 0).
         const int32_t channels = image.BytesPerPixel();
-        const auto width = size_t(piece_.rect.Width());
+        const auto width = size_t(piece.rect.Width());
         uniformRow_ = std::make_unique_for_overwrite<uint8_t[]>(width * size_t(channels));
-        piece_.cursor = TPixelCursor{uniformRow_.get(), channels, 0};
-        piece_.cursor.Fill({1, piece_.rect.Width()}, piece_.value);
+        TPixelCursor{uniformRow_.get(), channels, 0}.Fill({1, piece.rect.Width()}, piece.value);
+        cursor_ = TConstPixelCursor{uniformRow_.get(), channels, 0};
     } else {
-        locked_ = true;
+        SetLocked();
     }
 }
 
-TImageLockBase::~TImageLockBase() noexcept(false) {
-    if (!locked_)
-        return;
-    if (std::uncaught_exceptions() > uncaught_) {
-        try {
-            Unlock();
-        } catch (...) {
-            // The exception already unwinding is the one to report.
-        }
-    } else {
-        Unlock();
-    }
-}
+TImageWriteLock::TImageWriteLock(IOfflineImage& image, const VRect& rect)
+    : TImageWriteLock(image, image.LockPiece(rect, true)) {}
 
-void TImageLockBase::Unlock() {
-    if (locked_) {
-        locked_ = false;
-        image_->Unlock(piece_.rect);
-    }
+TImageWriteLock::TImageWriteLock(IOfflineImage& image, const TPixelPiece& piece)
+    : TImageLockBase(piece.rect, image.BytesPerPixel(), piece.uniform, piece.value), image_(&image),
+      cursor_(piece.cursor) {
+    if (!piece.uniform)
+        SetLocked();
 }

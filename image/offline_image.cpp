@@ -82,7 +82,8 @@ VPoint ReplicateShift(const XRect& rect, const XRect& bounds) {
 
 } // namespace
 
-void IOfflineImage::Read(const VRect& requested, const TPixelCursor& destination, int16_t padding) {
+void IOfflineImage::Read(const VRect& requested, const TPixelCursor& destination,
+                         int16_t padding) const {
     CheckPadding(padding);
     XRect rect(requested);
     if (rect.IsEmpty())

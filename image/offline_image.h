@@ -12,6 +12,8 @@
 // image that holds no pixels, the value all its pixels have. LockPiece is the primitive; Lock
 // is the same with the uniform case raised as XUnmapped carrying that value. What `create`
 // means depends on the class: a buffer image allocates tiles with it; channel images ignore it.
+// Reading has its own path on a const image (ReadPiece, EndRead) with a cursor that only
+// reads, so code that only reads an image can take it as const.
 //
 // Read and Write move a whole rectangle between the image and caller memory, with the parts
 // outside the bounds handled by a pad rule (see below).
@@ -33,6 +35,20 @@ struct TPixelPiece {
     TPixelCursor cursor; // at rect's top-left pixel; null for a uniform piece
     bool uniform = false;
     TPixelValue value; // for a uniform piece: every pixel's bytes
+};
+
+// A piece locked for reading: the same with a cursor that only reads.
+struct TConstPixelPiece {
+    XRect rect;
+    TConstPixelCursor cursor;
+    bool uniform = false;
+    TPixelValue value;
+
+    TConstPixelPiece() = default;
+    TConstPixelPiece(const XRect& r, const TConstPixelCursor& c, bool u, const TPixelValue& v)
+        : rect(r), cursor(c), uniform(u), value(v) {}
+    TConstPixelPiece(const TPixelPiece& piece) // NOLINT: a read view of any piece
+        : rect(piece.rect), cursor(piece.cursor), uniform(piece.uniform), value(piece.value) {}
 };
 
 // The pad rule of the padded transfers: a constant fill byte 0..255, or one of these.
@@ -59,6 +75,10 @@ public:
     virtual TPixelPiece LockPiece(const VRect& rect, bool create) = 0;
     // Ends the lock of `rect` (the rectangle passed to the lock, or the piece's rectangle).
     virtual void Unlock(const VRect& rect) = 0;
+    // The read path: locks `rect` clipped to the bounds for reading only, as LockPiece without
+    // `create` does, and ends such a lock. Ending a read lock writes nothing back.
+    virtual TConstPixelPiece ReadPiece(const VRect& rect) const = 0;
+    virtual void EndRead(const VRect& rect) const = 0;
     virtual VPoint TileSize() const = 0;
     // Iterators over the image's own tiles, owned by the caller.
     virtual std::unique_ptr<ITileRectIterator> NewTileIterator(const VRect& rect) const;
@@ -72,7 +92,7 @@ public:
     // destination), Skip leaves the destination, Replicate extends the nearest edge pixels
     // (also for a rectangle wholly outside; XPadding when the image is empty), 0..255 fills
     // with that byte. An empty rectangle does nothing.
-    void Read(const VRect& rect, const TPixelCursor& destination, int16_t padding);
+    void Read(const VRect& rect, const TPixelCursor& destination, int16_t padding) const;
     // Writes `source`, which covers `rect`, into the image, locking each tile with create set.
     // Parts outside the bounds are dropped; with Strict, a rectangle that leaves the bounds
     // throws XPadding and writes nothing.

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-void TPixelCursor::CopyFrom(const TPixelCursor& source, VPoint size) const {
+void TPixelCursor::CopyFrom(const TConstPixelCursor& source, VPoint size) const {
     if (source.bytesPerPixel != bytesPerPixel)
         throw std::invalid_argument("pixel copy between different pixel sizes");
     if (size.v <= 0 || size.h <= 0)
@@ -45,7 +45,7 @@ void TPixelCursor::Fill(VPoint size, const TPixelValue& value) const {
         std::memmove(to, first, rowLength);
 }
 
-bool TPixelCursor::IsUniform(VPoint size, TPixelValue& value) const {
+bool TConstPixelCursor::IsUniform(VPoint size, TPixelValue& value) const {
     const auto channels = size_t(bytesPerPixel);
     value = TPixelValue(std::span<const uint8_t>(pixel, channels));
     if (size.v <= 0 || size.h <= 0)

@@ -40,7 +40,7 @@ void ForEachTile(const IOfflineImage& image, const VRegion& region, Visit&& visi
 }
 
 template <class Area, class Visit>
-void ForEachTileRead(IOfflineImage& image, const Area& area, Visit&& visit) {
+void ForEachTileRead(const IOfflineImage& image, const Area& area, Visit&& visit) {
     ForEachTile(image, area, [&](const XRect& piece) {
         const TImageReadLock lock(image, piece);
         visit(lock);

@@ -19,9 +19,8 @@
 // weigh more, and the pixel is pushed along that direction in proportion to how far it sits
 // on the drop side: a mix a·K + (1 − a)·D of one keep and one drop colour comes out near K.
 //
-// The sums are kept in 64 bits. In 32 bits they are exact only while there are fewer than
-// about 128 colours on a side; beyond that they would overflow, and with 64 bits every colour
-// count gives the result the formulas mean. N and W are never 0: every pair adds at least 1.
+// The sums are kept in 64 bits, so every colour count gives the result the formulas mean. N
+// and W are never 0: every pair adds at least 1.
 //
 // Owned by the operator scope; host thread only.
 
@@ -56,26 +55,6 @@ private:
             for (int c = 0; c < N; ++c)
                 S[c] += sums[c];
             weights += sums[4];
-        }
-        // Lists too long for the lane sums.
-        void Block(size_t i, const int32_t* ts) {
-            // (t + 1) × d lies within ±65537 × 255, so 127 of them add up within 32 bits.
-            constexpr size_t kRun = 127;
-            const size_t count = op.KeepListCount();
-            for (size_t start = 0; start < count; start += kRun) {
-                const size_t end = std::min(count, start + kRun);
-                for (int c = 0; c < N; ++c) {
-                    const int32_t* d = op.BlockDifference(c, i);
-                    int32_t sum = 0;
-                    for (size_t j = start; j < end; ++j)
-                        sum += (ts[j] + 1) * d[j];
-                    S[c] += sum;
-                }
-                int32_t weight = 0;
-                for (size_t j = start; j < end; ++j)
-                    weight += ts[j] + 1;
-                weights += weight;
-            }
         }
         void Drop(int32_t dropScore) {
             const int64_t w = 65537 - dropScore;

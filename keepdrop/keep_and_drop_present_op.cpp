@@ -44,7 +44,6 @@ TKeepAndDropPresentOp::TKeepAndDropPresentOp(const TKeepDropSetup& setup, TKeepD
             blockInv_[e] = pair.inv;
         }
     keepScores_.assign(1 + keepList_, 0);
-    ts_.assign(keepList_, 0);
 }
 
 void TKeepAndDropPresentOp::BeginArea(const VRect& rect) {

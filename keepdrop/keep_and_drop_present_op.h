@@ -100,28 +100,26 @@ protected:
         return Projection(P, pair.b, pair.a, pair.inv);
     }
 
-    // The projections of p on a run of `count` pairs into ts, each keep score updated with
-    // min; returns the largest projection. Whole groups of kLanes pairs go through a loop of
-    // fixed length (vector code), the rest one by one. The arrays do not overlap.
+    // The projections of p on a run of `count` pairs, each keep score updated with min; returns
+    // the largest projection. Whole groups of kLanes pairs go through a loop of fixed length
+    // (vector code), the rest one by one. The arrays do not overlap.
     //
     // With kSums it also adds up, for the decontamination, Σ (t + 1) × d per channel into
-    // sums[0..N) and Σ (t + 1) into sums[4]. Each lane adds count / kLanes terms of at most
-    // 65537 × 255 in 32 bits, which is exact for count ≤ kMaxLaneSums.
-    static constexpr size_t kMaxLaneSums = 127 * kLanes;
+    // sums[0..N) and Σ (t + 1) into sums[4], in 64 bits: a term is at most 65537 × 255 in size,
+    // so no list the engine can hold comes near overflowing them.
 
     template <int N, bool kSums>
     static int32_t ProjectBlock(const int32_t* __restrict d0, const int32_t* __restrict d1,
                                 const int32_t* __restrict d2, const int32_t* __restrict d3,
                                 const int32_t* __restrict b, const int32_t* __restrict a,
                                 const uint32_t* __restrict inv, size_t count, const uint8_t* p,
-                                int32_t* __restrict ts, int32_t* __restrict ks,
-                                int64_t* __restrict sums) {
+                                int32_t* __restrict ks, int64_t* __restrict sums) {
         const int32_t p0 = p[0];
         const int32_t p1 = N > 1 ? p[1] : 0;
         const int32_t p2 = N > 2 ? p[2] : 0;
         const int32_t p3 = N > 3 ? p[3] : 0;
         int32_t lanesMax[kLanes] = {};
-        int64_t lanesSum[5][kLanes] = {}; // 64-bit: many colours must not wrap the sums
+        int64_t lanesSum[5][kLanes] = {};
         const size_t whole = count / kLanes * kLanes;
         for (size_t j0 = 0; j0 < whole; j0 += kLanes)
             for (size_t l = 0; l < kLanes; ++l) {
@@ -134,7 +132,6 @@ protected:
                 if constexpr (N > 3)
                     P += p3 * d3[j];
                 const int32_t t = Projection(P, b[j], a[j], inv[j]);
-                ts[j] = t;
                 ks[j] = std::min(ks[j], t);
                 lanesMax[l] = std::max(lanesMax[l], t);
                 if constexpr (kSums) {
@@ -166,7 +163,6 @@ protected:
             if constexpr (N > 3)
                 P += p3 * d3[j];
             const int32_t t = Projection(P, b[j], a[j], inv[j]);
-            ts[j] = t;
             ks[j] = std::min(ks[j], t);
             largest = std::max(largest, t);
             if constexpr (kSums) {
@@ -185,23 +181,14 @@ protected:
     }
 
     // What Score tells a sink, besides the opacity: Pair(pair, t) for each pair with a local
-    // colour; for list drop colour i against the list keep colours either BlockSums(sums)
-    // (the sums of ProjectBlock, when the sink has kSums and the list is short enough) or
-    // Block(i, ts), ts[j] being t for list keep colour j (KeepListCount() of them);
-    // Drop(score) after each drop colour.
+    // colour; when the sink has kSums, BlockSums(sums) with the sums of ProjectBlock for each
+    // list drop colour against the list keep colours; Drop(score) after each drop colour.
     struct TNoSink {
         static constexpr bool kSums = false;
         void Pair(const Pair&, int32_t) {}
-        void Block(size_t, const int32_t*) {}
         void BlockSums(const int64_t*) {}
         void Drop(int32_t) {}
     };
-
-    size_t KeepListCount() const { return keepList_; }
-    // Channel c of K − D for list drop colour i, one entry per list keep colour.
-    const int32_t* BlockDifference(int32_t c, size_t i) const {
-        return blockD_[size_t(c)].data() + i * keepList_;
-    }
 
     // The score v of pixel p (see the class comment). keepLocal and dropLocal are the areas'
     // local colours at the pixel, or null.
@@ -235,28 +222,20 @@ protected:
                 single(dropLocal, keeps[j].data(), first + j, dropScore);
             endDrop(dropScore);
         }
-        int32_t* ts = ts_.data();
         for (size_t i = 0; i < drops.size(); ++i) {
             int32_t dropScore = 0;
             if (keepLocal)
                 single(drops[i].data(), keepLocal, 0, dropScore);
             if (keepList_ != 0) {
                 const size_t base = i * keepList_;
-                auto project = [&]<bool kSums>(int64_t* sums) {
-                    return ProjectBlock<N, kSums>(
-                        blockD_[0].data() + base, blockD_[1].data() + base,
-                        blockD_[2].data() + base, blockD_[3].data() + base, blockB_.data() + base,
-                        blockA_.data() + base, blockInv_.data() + base, keepList_, p, ts,
-                        ks + first, sums);
-                };
-                if (Sink::kSums && keepList_ <= kMaxLaneSums) {
-                    int64_t sums[5] = {0, 0, 0, 0, 0};
-                    dropScore = std::max(dropScore, project.template operator()<true>(sums));
+                int64_t sums[5] = {0, 0, 0, 0, 0};
+                const int32_t largest = ProjectBlock<N, Sink::kSums>(
+                    blockD_[0].data() + base, blockD_[1].data() + base, blockD_[2].data() + base,
+                    blockD_[3].data() + base, blockB_.data() + base, blockA_.data() + base,
+                    blockInv_.data() + base, keepList_, p, ks + first, sums);
+                dropScore = std::max(dropScore, largest);
+                if constexpr (Sink::kSums)
                     sink.BlockSums(sums);
-                } else {
-                    dropScore = std::max(dropScore, project.template operator()<false>(nullptr));
-                    sink.Block(i, ts);
-                }
             }
             endDrop(dropScore);
         }
@@ -313,5 +292,4 @@ private:
     std::vector<int32_t> blockA_;
     std::vector<uint32_t> blockInv_;
     std::vector<int32_t> keepScores_; // the area's first, then the list's
-    std::vector<int32_t> ts_;         // one block's projections
 };

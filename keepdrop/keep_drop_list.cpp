@@ -43,6 +43,19 @@ const TKeepDropColour* TKeepDropList::CurrentColour() const {
     return last.colours.empty() ? nullptr : &last.colours.back();
 }
 
+size_t TKeepDropList::ColourCount() const {
+    size_t count = 0;
+    for (const TKeepDropSet& set : sets_)
+        count += size_t(std::count_if(set.colours.begin(), set.colours.end(),
+                                      [](const TKeepDropColour& c) { return !c.IsEmpty(); }));
+    return count;
+}
+
+bool TKeepDropList::CurrentEntryWouldExceed() const {
+    const TKeepDropColour* current = CurrentColour();
+    return (!current || current->IsEmpty()) && IsFull();
+}
+
 TKeepDropColour& TKeepDropList::CurrentEntry() {
     const size_t set = sets_.size() - 1;
     if (sets_[set].colours.empty())
@@ -81,12 +94,15 @@ void TKeepDropList::EraseColour(size_t set, size_t colour) {
     Tell([&](TKeepDropListUI& v) { v.ColourRemoved(*this, set, colour); });
 }
 
-void TKeepDropList::AddSample(const uint8_t pixel[TKeepDropColour::kChannels]) {
+TColourAdd TKeepDropList::AddSample(const uint8_t pixel[TKeepDropColour::kChannels]) {
+    if (CurrentEntryWouldExceed())
+        return TColourAdd::ListFull;
     CurrentEntry().AddSample(pixel);
     const size_t set = sets_.size() - 1;
     const size_t colour = sets_[set].colours.size() - 1;
     Tell([&](TKeepDropListUI& v) { v.ColourChanged(*this, set, colour); });
     EndChange();
+    return TColourAdd::Done;
 }
 
 void TKeepDropList::StartNewColour() {
@@ -106,23 +122,31 @@ void TKeepDropList::AddSet() {
     EndChange();
 }
 
-void TKeepDropList::SetCurrentColour(const TKeepDropColour& colour) {
+TColourAdd TKeepDropList::SetCurrentColour(const TKeepDropColour& colour) {
+    if (!colour.IsEmpty() && CurrentEntryWouldExceed())
+        return TColourAdd::ListFull;
     CurrentEntry() = colour;
     const size_t set = sets_.size() - 1;
     const size_t index = sets_[set].colours.size() - 1;
     Tell([&](TKeepDropListUI& v) { v.ColourChanged(*this, set, index); });
     EndChange();
+    return TColourAdd::Done;
 }
 
-void TKeepDropList::MergeIntoCurrentColour(const TKeepDropColour& colour) {
+TColourAdd TKeepDropList::MergeIntoCurrentColour(const TKeepDropColour& colour) {
+    if (!colour.IsEmpty() && CurrentEntryWouldExceed())
+        return TColourAdd::ListFull;
     CurrentEntry().Merge(colour);
     const size_t set = sets_.size() - 1;
     const size_t index = sets_[set].colours.size() - 1;
     Tell([&](TKeepDropListUI& v) { v.ColourChanged(*this, set, index); });
     EndChange();
+    return TColourAdd::Done;
 }
 
-void TKeepDropList::AddColour(const TKeepDropColour& colour) {
+TColourAdd TKeepDropList::AddColour(const TKeepDropColour& colour) {
+    if (!colour.IsEmpty() && IsFull())
+        return TColourAdd::ListFull;
     const size_t set = sets_.size() - 1;
     std::vector<TKeepDropColour>& colours = sets_[set].colours;
     if (!colours.empty() && colours.back().IsEmpty()) {
@@ -133,6 +157,7 @@ void TKeepDropList::AddColour(const TKeepDropColour& colour) {
         InsertColour(set, colours.size(), colour);
     }
     EndChange();
+    return TColourAdd::Done;
 }
 
 void TKeepDropList::RemoveColour(size_t set, size_t colour) {
@@ -166,15 +191,17 @@ void TKeepDropList::Clear() {
     EndChange();
 }
 
-void TKeepDropList::MoveColour(TKeepDropList& from, size_t set, size_t colour, TKeepDropList& to,
-                               size_t toSet, size_t index) {
+TColourAdd TKeepDropList::MoveColour(TKeepDropList& from, size_t set, size_t colour,
+                                     TKeepDropList& to, size_t toSet, size_t index) {
     const TKeepDropColour moved = from.sets_.at(set).colours.at(colour);
     if (moved.IsEmpty())
-        return;
+        return TColourAdd::Done;
     if (index > to.sets_.at(toSet).colours.size())
         throw std::out_of_range("colour position");
     if (&from == &to && set == toSet && (index == colour || index == colour + 1))
-        return; // dropped onto its own place
+        return TColourAdd::Done; // dropped onto its own place
+    if (&to != &from && to.IsFull())
+        return TColourAdd::ListFull;
     // Insert first, so that removing the source (and perhaps its set) cannot shift the target.
     to.InsertColour(toSet, index, moved);
     const size_t source = (&from == &to && set == toSet && index <= colour) ? colour + 1 : colour;
@@ -182,13 +209,16 @@ void TKeepDropList::MoveColour(TKeepDropList& from, size_t set, size_t colour, T
     from.EndChange();
     if (&to != &from)
         to.EndChange();
+    return TColourAdd::Done;
 }
 
-void TKeepDropList::MoveColourToNewSet(TKeepDropList& from, size_t set, size_t colour,
-                                       TKeepDropList& to) {
+TColourAdd TKeepDropList::MoveColourToNewSet(TKeepDropList& from, size_t set, size_t colour,
+                                             TKeepDropList& to) {
     const TKeepDropColour moved = from.sets_.at(set).colours.at(colour);
     if (moved.IsEmpty())
-        return;
+        return TColourAdd::Done;
+    if (&to != &from && to.IsFull())
+        return TColourAdd::ListFull;
     to.sets_.emplace_back();
     const size_t newSet = to.sets_.size() - 1;
     to.Tell([&](TKeepDropListUI& v) { v.SetInserted(to, newSet); });
@@ -197,6 +227,7 @@ void TKeepDropList::MoveColourToNewSet(TKeepDropList& from, size_t set, size_t c
     from.EndChange();
     if (&to != &from)
         to.EndChange();
+    return TColourAdd::Done;
 }
 
 void TKeepDropList::MergeColour(TKeepDropList& from, size_t set, size_t colour, TKeepDropList& to,

@@ -33,6 +33,12 @@
 
 class TKeepDropList;
 
+// What an operation that may add a colour did. A list holds at most TKeepDropList::kMaxColours
+// non-empty colours; an operation that would add one more changes nothing and says ListFull,
+// and the caller shows message kListFullMessage.
+enum class TColourAdd { Done, ListFull };
+constexpr int kListFullMessage = 1022;
+
 struct TKeepDropSet {
     bool enabled = true;
     std::vector<TKeepDropColour> colours;
@@ -57,6 +63,10 @@ public:
 
 class TKeepDropList {
 public:
+    // The most non-empty colours a list holds, over all its sets, enabled or not. What is
+    // saved is then always what loads (a preferences file holds no more per list).
+    static constexpr size_t kMaxColours = 1024;
+
     TKeepDropList();
     TKeepDropList(const TKeepDropList&) = delete;
     TKeepDropList& operator=(const TKeepDropList&) = delete;
@@ -120,22 +130,29 @@ public:
     ColourRange Colours() const { return {begin(), end()}; }
     // True when the engine sees at least one colour (the list counts as present).
     bool HasColours() const { return begin() != end(); }
+    // The non-empty colours of every set, enabled or not.
+    size_t ColourCount() const;
+    bool IsFull() const { return ColourCount() >= kMaxColours; }
 
     // --- Sampling (eyedroppers, highlighters, reading records) ---------------------------
 
+    // The operations that may add a colour return ListFull, and change nothing, when the list
+    // is full and the colour would be one more (a sample into an empty entry, a colour into a
+    // new entry); samples widening a colour that is there already always go in.
+    //
     // Adds one pixel to the current colour, creating an empty entry first when the last set
     // holds none.
-    void AddSample(const uint8_t pixel[TKeepDropColour::kChannels]);
+    TColourAdd AddSample(const uint8_t pixel[TKeepDropColour::kChannels]);
     // Makes the last set end with an empty entry (unless its last entry is empty already).
     void StartNewColour();
     // Appends a new enabled set holding one empty entry; it becomes the last set.
     void AddSet();
     // Replaces the current colour (creating the entry when the last set holds none).
-    void SetCurrentColour(const TKeepDropColour& colour);
+    TColourAdd SetCurrentColour(const TKeepDropColour& colour);
     // Merges samples into the current colour (creating the entry when needed).
-    void MergeIntoCurrentColour(const TKeepDropColour& colour);
+    TColourAdd MergeIntoCurrentColour(const TKeepDropColour& colour);
     // Adds a colour as a new entry of the last set (filling a trailing empty entry).
-    void AddColour(const TKeepDropColour& colour);
+    TColourAdd AddColour(const TKeepDropColour& colour);
 
     // --- Editing (list views) ------------------------------------------------------------
 
@@ -150,12 +167,14 @@ public:
     // Drag and drop between sets and between lists (`from` and `to` may be the same list). An
     // empty entry is never moved or merged. A set that loses its last colour is removed.
     //
+    // Moving a colour into another list that is full changes nothing and says ListFull.
+    //
     // Moves a colour to position `index` (0..size) of set `toSet` of `to`.
-    static void MoveColour(TKeepDropList& from, size_t set, size_t colour, TKeepDropList& to,
-                           size_t toSet, size_t index);
+    static TColourAdd MoveColour(TKeepDropList& from, size_t set, size_t colour, TKeepDropList& to,
+                                 size_t toSet, size_t index);
     // Moves a colour into a new set appended to `to`.
-    static void MoveColourToNewSet(TKeepDropList& from, size_t set, size_t colour,
-                                   TKeepDropList& to);
+    static TColourAdd MoveColourToNewSet(TKeepDropList& from, size_t set, size_t colour,
+                                         TKeepDropList& to);
     // Merges a colour into colour `toColour` of set `toSet` of `to` and removes it.
     static void MergeColour(TKeepDropList& from, size_t set, size_t colour, TKeepDropList& to,
                             size_t toSet, size_t toColour);
@@ -170,6 +189,8 @@ private:
     template <typename Fn> void Tell(Fn fn);
     void EndChange();
     TKeepDropColour& CurrentEntry(); // creates the entry when needed
+    // True when the current entry is empty (or missing) and the list is full.
+    bool CurrentEntryWouldExceed() const;
     void InsertColour(size_t set, size_t index, const TKeepDropColour& colour);
     // Removes without ending the change.
     void EraseColour(size_t set, size_t colour);

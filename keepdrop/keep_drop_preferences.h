@@ -44,7 +44,7 @@ public:
     static constexpr uint32_t kColourTag = FourCharCode("KDCo");
     static constexpr size_t kIdentitySize = 284;
     static constexpr size_t kTitleField = 260;
-    static constexpr size_t kMaxColoursRead = 1024;
+    static constexpr size_t kMaxColoursRead = TKeepDropList::kMaxColours;
 
     using DocumentSource = std::function<std::optional<TDocumentIdentity>()>;
     // Shows the warning of the given string number to the user.

@@ -4,20 +4,26 @@
 
 TTilePixels::TTilePixels(IOfflineImage& image, const XRect& tile, int16_t padding) {
     if (image.Bounds().Contains(tile)) {
-        lock_ = std::make_unique<TImageReadLock>(image, tile);
-        if (!lock_->IsUniform()) {
-            cursor_ = lock_->Cursor();
+        const TPixelPiece piece = image.LockPiece(tile, false);
+        if (!piece.uniform) {
+            locked_ = &image;
+            tile_ = piece.rect;
+            cursor_ = piece.cursor;
             return;
         }
-        // A uniform piece shares one row between all rows; the draw needs rows of its own.
-        lock_.reset();
+        // A uniform piece holds no lock and no pixels; the draw needs rows of its own.
     }
     copy_ = std::make_unique<TPixelBuffer>(tile, image.BytesPerPixel());
     image.Read(tile, copy_->Cursor(), padding);
     cursor_ = copy_->Cursor();
 }
 
-void ReadOverlayData(IOfflineImage& image, const XRect& tile, int16_t padding,
+TTilePixels::~TTilePixels() noexcept(false) {
+    if (locked_)
+        locked_->Unlock(tile_);
+}
+
+void ReadOverlayData(const IOfflineImage& image, const XRect& tile, int16_t padding,
                      std::vector<uint8_t>& data) {
     if (image.BytesPerPixel() != 1)
         throw std::invalid_argument("overlay data come from a one-channel image");

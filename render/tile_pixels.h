@@ -24,6 +24,8 @@
 class TTilePixels {
 public:
     TTilePixels(IOfflineImage& image, const XRect& tile, int16_t padding);
+    // Ends the image's lock (an error of it goes on, as a lock guard's does).
+    ~TTilePixels() noexcept(false);
     TTilePixels(const TTilePixels&) = delete;
     TTilePixels& operator=(const TTilePixels&) = delete;
 
@@ -31,12 +33,15 @@ public:
     const TPixelCursor& Cursor() const { return cursor_; }
 
 private:
-    std::unique_ptr<TImageReadLock> lock_;
+    // The pixels are changed in place, so this is the image's own lock without `create` (a
+    // read lock's cursor only reads), ended by the destructor.
+    IOfflineImage* locked_ = nullptr;
+    XRect tile_;
     std::unique_ptr<TPixelBuffer> copy_;
     TPixelCursor cursor_;
 };
 
 // Reads `tile` of a one-channel image into `data` (resized to the tile, rows without gaps),
 // with `padding` outside the image.
-void ReadOverlayData(IOfflineImage& image, const XRect& tile, int16_t padding,
+void ReadOverlayData(const IOfflineImage& image, const XRect& tile, int16_t padding,
                      std::vector<uint8_t>& data);

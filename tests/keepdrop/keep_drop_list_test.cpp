@@ -238,4 +238,46 @@ TEST(KeepDropListTest, ViewsAreToldEveryChangeAndBothListsEndTheirChange) {
     drop.Detach(&dropLog);
 }
 
+// A full list refuses every operation that would add a colour and changes nothing, while
+// samples that widen the colour already there still go in.
+TEST(KeepDropListCap, AFullListRefusesOneColourMore) {
+    TKeepDropList list, other;
+    for (size_t i = 0; i < TKeepDropList::kMaxColours; ++i) {
+        if (i > 0 && i % 100 == 0)
+            list.AddSet(); // spread over sets, one of them disabled
+        ASSERT_EQ(list.AddColour(Grey({uint8_t(i)})), TColourAdd::Done) << i;
+    }
+    list.EnableSet(1, false);
+    ASSERT_EQ(list.ColourCount(), TKeepDropList::kMaxColours);
+    EXPECT_TRUE(list.IsFull());
+    const auto before = Layout(list);
+
+    const uint8_t pixel[4] = {9, 9, 9, 0};
+    EXPECT_EQ(list.AddSample(pixel), TColourAdd::Done); // widens the current colour
+    const auto widened = Layout(list);
+    EXPECT_EQ(list.ColourCount(), TKeepDropList::kMaxColours);
+
+    EXPECT_EQ(list.AddColour(Grey({1})), TColourAdd::ListFull);
+    list.StartNewColour(); // an empty entry is not a colour
+    EXPECT_EQ(list.AddSample(pixel), TColourAdd::ListFull);
+    EXPECT_EQ(list.SetCurrentColour(Grey({2})), TColourAdd::ListFull);
+    EXPECT_EQ(list.MergeIntoCurrentColour(Grey({3})), TColourAdd::ListFull);
+    list.AddSet();
+    EXPECT_EQ(list.AddSample(pixel), TColourAdd::ListFull);
+    ASSERT_EQ(other.AddColour(Grey({4})), TColourAdd::Done);
+    EXPECT_EQ(TKeepDropList::MoveColour(other, 0, 0, list, 0, 0), TColourAdd::ListFull);
+    EXPECT_EQ(TKeepDropList::MoveColourToNewSet(other, 0, 0, list), TColourAdd::ListFull);
+    EXPECT_EQ(list.ColourCount(), TKeepDropList::kMaxColours);
+    EXPECT_EQ(Seen(other), std::vector<int>{4});
+
+    // Moving within the list, or out of it, is not adding.
+    EXPECT_EQ(TKeepDropList::MoveColour(list, 0, 0, list, 2, 0), TColourAdd::Done);
+    EXPECT_EQ(TKeepDropList::MoveColour(list, 0, 0, other, 0, 0), TColourAdd::Done);
+    EXPECT_FALSE(list.IsFull());
+    EXPECT_EQ(list.AddColour(Grey({5})), TColourAdd::Done);
+    EXPECT_TRUE(list.IsFull());
+    EXPECT_NE(Layout(list), widened);
+    EXPECT_NE(before, widened);
+}
+
 } // namespace

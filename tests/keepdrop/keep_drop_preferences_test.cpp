@@ -192,4 +192,27 @@ TEST_F(KeepDropPreferencesTest, AFileCannotHandTheEngineUnboundedColours) {
     EXPECT_EQ(colours, TKeepDropPreferences::kMaxColoursRead);
 }
 
+TEST_F(KeepDropPreferencesTest, AFullListLoadsAsItWasSaved) {
+    for (size_t i = 0; i < TKeepDropList::kMaxColours; ++i) {
+        if (i % 300 == 0)
+            keep.AddSet();
+        ASSERT_EQ(keep.AddColour(Rgb(uint8_t(i), uint8_t(i >> 8), 7)), TColourAdd::Done);
+    }
+    EXPECT_EQ(keep.AddColour(Rgb(1, 2, 3)), TColourAdd::ListFull);
+    std::vector<uint32_t> saved;
+    for (const TKeepDropColour& c : keep.Colours())
+        saved.push_back(c.Packed());
+    const auto records = Written();
+    Offer(records, true);
+    std::vector<uint32_t> loaded;
+    for (const TKeepDropColour& c : keep.Colours())
+        loaded.push_back(c.Packed());
+    EXPECT_EQ(loaded, saved);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST(ListFullMessage, HasItsText) {
+    EXPECT_NE(strings::Load(kListFullMessage).find("1,024"), std::string::npos);
+}
+
 } // namespace

@@ -137,23 +137,23 @@ TEST_F(OperatorTest, KeepAndDropProjection) {
 
 // The two-list operators against a plain reading of their definition, pair by pair in list
 // order: many colours on each side (runs of lanes and the rest), with and without the areas'
-// local colours, opacity and decontaminated colour.
+// local colours, opacity and decontaminated colour, for 1, 3 and 4 channels.
 struct TReference {
     uint8_t n;
-    std::array<uint8_t, 3> colour;
+    std::array<uint8_t, 4> colour;
 };
 
-TReference ReferenceTwoList(const Colour& p, const std::vector<Colour>& keeps,
+TReference ReferenceTwoList(int channels, const Colour& p, const std::vector<Colour>& keeps,
                             const std::vector<Colour>& drops, int32_t t0, int32_t t1,
                             uint32_t factor) {
     std::vector<int32_t> keepScores(keeps.size(), 65536), dropScores(drops.size(), 0);
-    int64_t T[3] = {0, 0, 0}, W = 0;
+    int64_t T[4] = {0, 0, 0, 0}, W = 0;
     for (size_t i = 0; i < drops.size(); ++i) {
-        int64_t S[3] = {0, 0, 0}, N = 0;
+        int64_t S[4] = {0, 0, 0, 0}, N = 0;
         for (size_t j = 0; j < keeps.size(); ++j) {
-            int32_t d[3], B = 0, A = 0, P = 0;
+            int32_t d[4] = {0, 0, 0, 0}, B = 0, A = 0, P = 0;
             uint32_t L = 0;
-            for (int c = 0; c < 3; ++c) {
+            for (int c = 0; c < channels; ++c) {
                 d[c] = keeps[j][c] - drops[i][c];
                 B += drops[i][c] * d[c];
                 A += keeps[j][c] * d[c];
@@ -173,12 +173,12 @@ TReference ReferenceTwoList(const Colour& p, const std::vector<Colour>& keeps,
                 dropScores[i] = std::max(dropScores[i], t);
                 keepScores[j] = std::min(keepScores[j], t);
             }
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < channels; ++c)
                 S[c] += int64_t(t + 1) * d[c];
             N += t + 1;
         }
         const int64_t w = 65537 - dropScores[i];
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < channels; ++c)
             T[c] += (S[c] / N) * w;
         W += w;
     }
@@ -188,19 +188,31 @@ TReference ReferenceTwoList(const Colour& p, const std::vector<Colour>& keeps,
     const uint8_t n = v <= t0   ? 0
                       : v >= t1 ? 255
                                 : uint8_t((uint32_t(v - t0) * factor + 0x800000u) >> 24);
-    TReference r{n, {p[0], p[1], p[2]}};
+    TReference r{n, p};
     if (n != 0)
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < channels; ++c)
             r.colour[size_t(c)] = uint8_t(
                 std::clamp(p[c] + int32_t((int32_t(T[c] / W) * (65536 - v)) >> 16), 0, 255));
     return r;
 }
 
-TEST_F(OperatorTest, TwoListOperatorsMatchTheirDefinition) {
+class TwoListDefinitionTest : public OperatorTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    TwoListDefinitionTest() : OperatorTest(GetParam()) {}
+};
+
+TEST_P(TwoListDefinitionTest, OperatorsMatchTheirDefinition) {
+    const int channels = Channels();
     std::mt19937 random(11);
     auto byte = [&] { return uint8_t(random() & 0xFF); };
+    // Only the image's channels count; the rest of a colour is zero.
+    auto colourOf = [&](Colour c) {
+        for (int k = channels; k < 4; ++k)
+            c[size_t(k)] = 0;
+        return c;
+    };
     auto image = ColourImage([](int32_t v, int32_t h) {
-        return Colour{uint8_t(v * 2), uint8_t(h), uint8_t(255 - v), 0};
+        return Colour{uint8_t(v * 2), uint8_t(h), uint8_t(255 - v), uint8_t(v + h)};
     });
     const struct {
         size_t keeps, drops;
@@ -212,11 +224,11 @@ TEST_F(OperatorTest, TwoListOperatorsMatchTheirDefinition) {
         DropList().Clear();
         std::vector<Colour> keeps, drops;
         for (size_t i = 0; i < c.keeps; ++i) {
-            keeps.push_back({byte(), byte(), byte(), 0});
+            keeps.push_back(colourOf({byte(), byte(), byte(), byte()}));
             AddColour(KeepList(), keeps.back());
         }
         for (size_t i = 0; i < c.drops; ++i) {
-            drops.push_back({byte(), byte(), byte(), 0});
+            drops.push_back(colourOf({byte(), byte(), byte(), byte()}));
             AddColour(DropList(), drops.back());
         }
         if (c.areas) { // marks in the top-left tile only; the test pixels lie outside them
@@ -225,34 +237,47 @@ TEST_F(OperatorTest, TwoListOperatorsMatchTheirDefinition) {
             enginetest::Paint(DropArea(), *image, {40, 3, 60, 12},
                               [](int32_t, int32_t) { return true; });
         }
-        DecontaminateParameter().SetValue(1);
-        auto out = Output(true);
-        TKeepDropScope scope(*out, *image, EditMode::Dual, true);
-        auto& op = dynamic_cast<TKeepAndDropPresentDecontaminateOp&>(scope.Op());
-        for (int k = 0; k < 300; ++k) {
-            const VPoint at{64 + int32_t(random() % 80), int32_t(random() % 200)};
-            const Colour p{byte(), byte(), byte(), 0};
-            std::vector<Colour> keepColours = keeps, dropColours = drops;
-            if (c.areas) {
-                const XRect tile = TTileGrid(Bounds(), {64, 64}).TileRectAt(at);
-                const auto keepLocals = KeepArea().LocalColours(tile, {64, 64});
-                const auto dropLocals = DropArea().LocalColours(tile, {64, 64});
-                const uint8_t* keepLocal = keepLocals->CursorAt(at).pixel;
-                const uint8_t* dropLocal = dropLocals->CursorAt(at).pixel;
-                keepColours.insert(keepColours.begin(),
-                                   {keepLocal[0], keepLocal[1], keepLocal[2], 0});
-                dropColours.insert(dropColours.begin(),
-                                   {dropLocal[0], dropLocal[1], dropLocal[2], 0});
+        // With decontamination (colour and opacity), then the plain operator (opacity).
+        for (const bool deco : {true, false}) {
+            std::mt19937 pixels(unsigned(c.keeps * 100 + c.drops));
+            auto next = [&] { return uint8_t(pixels() & 0xFF); };
+            DecontaminateParameter().SetValue(deco);
+            auto out = Output(deco);
+            TKeepDropScope scope(*out, *image, EditMode::Dual, true);
+            auto& op = dynamic_cast<TKeepAndDropPresentOp&>(scope.Op());
+            ASSERT_EQ(deco, dynamic_cast<TKeepAndDropPresentDecontaminateOp*>(&op) != nullptr);
+            for (int k = 0; k < 300; ++k) {
+                const VPoint at{64 + int32_t(pixels() % 80), int32_t(pixels() % 200)};
+                const Colour p = colourOf({next(), next(), next(), next()});
+                std::vector<Colour> keepColours = keeps, dropColours = drops;
+                if (c.areas) {
+                    const XRect tile = TTileGrid(Bounds(), {64, 64}).TileRectAt(at);
+                    const auto keepLocals = KeepArea().LocalColours(tile, {64, 64});
+                    const auto dropLocals = DropArea().LocalColours(tile, {64, 64});
+                    Colour keepLocal{}, dropLocal{};
+                    std::copy_n(keepLocals->CursorAt(at).pixel, channels, keepLocal.begin());
+                    std::copy_n(dropLocals->CursorAt(at).pixel, channels, dropLocal.begin());
+                    keepColours.insert(keepColours.begin(), keepLocal);
+                    dropColours.insert(dropColours.begin(), dropLocal);
+                }
+                const TReference expected = ReferenceTwoList(channels, p, keepColours, dropColours,
+                                                             op.T0(), op.T1(), op.Factor());
+                std::vector<uint8_t> want{expected.n};
+                if (deco) {
+                    want.assign(expected.colour.begin(), expected.colour.begin() + channels);
+                    want.push_back(expected.n);
+                }
+                ASSERT_EQ(Run(op, p, std::vector<uint8_t>(want.size(), 0), at), want)
+                    << c.keeps << " x " << c.drops << (c.areas ? " with areas" : "")
+                    << (deco ? ", decontaminating" : "") << ", pixel " << k;
             }
-            const TReference expected =
-                ReferenceTwoList(p, keepColours, dropColours, op.T0(), op.T1(), op.Factor());
-            const std::vector<uint8_t> got = Run(op, p, {0, 0, 0, 0}, at);
-            ASSERT_EQ(got, (std::vector<uint8_t>{expected.colour[0], expected.colour[1],
-                                                 expected.colour[2], expected.n}))
-                << c.keeps << " x " << c.drops << (c.areas ? " with areas" : "") << ", pixel " << k;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GrayRGBAndCMYK, TwoListDefinitionTest,
+                         ::testing::Values(host::modeGrayScale, host::modeRGBColor,
+                                           host::modeCMYKColor));
 
 TEST_F(OperatorTest, KeepColourEqualToDropColourCountsAsDropSide) {
     AddColour(KeepList(), {40, 40, 40, 0});
@@ -301,6 +326,32 @@ TEST_F(OperatorTest, NoColoursMeasureAgainstTheClickedColour) {
     }
     // One channel far away decides for the whole pixel.
     EXPECT_EQ(Opacity({100, 100, 230, 0}, 255, EditMode::Erase), 255);
+}
+
+TEST_F(OperatorTest, TheClickedColoursRangeWidensItsIntervals) {
+    // Samples 80 and 131 in the first channel: mean 105, range [80, 132), margins 25 and 27
+    // (the other channels keep margins of 10). Erase: inner [65.91, 147.09), outer [0,
+    // 237.44); restore: inner [65.44, 147.56), outer [0, 237.91).
+    const uint8_t low[4] = {80, 100, 100, 0};
+    const uint8_t high[4] = {131, 100, 100, 0};
+    ClickedColourSample().AddSample(low);
+    ClickedColourSample().AddSample(high);
+    const struct {
+        uint8_t value;
+        uint8_t erase;   // old 255, erase mode
+        uint8_t restore; // old 0, restore mode
+    } cases[] = {
+        {60, 23, 234},   {70, 0, 255},  {140, 0, 255}, {150, 8, 248},
+        {200, 149, 107}, {240, 255, 0}, {20, 178, 78},
+    };
+    for (const auto& c : cases) {
+        const Colour p{c.value, 100, 100, 0};
+        EXPECT_EQ(Opacity(p, 255, EditMode::Erase), c.erase) << int(c.value);
+        EXPECT_EQ(Opacity(p, 0, EditMode::Restore), c.restore) << int(c.value);
+    }
+    // A channel sampled once keeps the narrow margins: 85 is near, 75 in the transition.
+    EXPECT_EQ(Opacity({105, 85, 100, 0}, 255, EditMode::Erase), 0);
+    EXPECT_GT(Opacity({105, 75, 100, 0}, 255, EditMode::Erase), 0);
 }
 
 TEST_F(OperatorTest, DecontaminationMovesEdgeColoursTowardKeep) {
