@@ -15,22 +15,29 @@ void RunOperatorPass(TKeepDropImp& op, IOfflineImage& output, const IOfflineImag
     const int32_t colourStep = colour.BytesPerPixel();
     const int32_t outStep = output.BytesPerPixel();
     ForEachTile(colour, area, [&](const XRect& piece) {
-        const TOperatorArea work(op, piece);
         const TImageReadLock in(colour, piece);
         TImageWriteLock out(output, piece);
-        for (int32_t i = 0; i < piece.Height(); ++i) {
-            const TConstPixelRow source = in.Row(i);
-            const TPixelRow target = out.Row(i);
-            TKeepDropRow row;
-            row.out = target.data;
-            row.outStep = outStep;
-            row.old = target.data;
-            row.oldStep = outStep;
-            row.colour = source.data;
-            row.colourStep = colourStep;
-            row.width = piece.Width();
-            row.position = source.position;
-            op.Process(row);
+        // Host channels smaller than the document hold less than the piece: the pass covers
+        // the pixels both images hold.
+        const XRect held = XRect::Intersection(in.Rect(), out.Rect());
+        if (!held.IsEmpty()) {
+            const TOperatorArea work(op, held);
+            const TConstPixelCursor source =
+                in.Cursor().At(held.top - in.Rect().top, held.left - in.Rect().left);
+            const TPixelCursor target =
+                out.Cursor().At(held.top - out.Rect().top, held.left - out.Rect().left);
+            for (int32_t i = 0; i < held.Height(); ++i) {
+                TKeepDropRow row;
+                row.out = target.At(i, 0).pixel;
+                row.outStep = outStep;
+                row.old = row.out;
+                row.oldStep = outStep;
+                row.colour = source.At(i, 0).pixel;
+                row.colourStep = colourStep;
+                row.width = held.Width();
+                row.position = VPoint{held.top + i, held.left};
+                op.Process(row);
+            }
         }
         out.Unlock();
     });
