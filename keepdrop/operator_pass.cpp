@@ -15,13 +15,13 @@ void RunOperatorPass(TKeepDropImp& op, IOfflineImage& output, const IOfflineImag
     const int32_t colourStep = colour.BytesPerPixel();
     const int32_t outStep = output.BytesPerPixel();
     ForEachTile(colour, area, [&](const XRect& piece) {
+        const TOperatorArea work(op, piece);
         const TImageReadLock in(colour, piece);
         TImageWriteLock out(output, piece);
         // Host channels smaller than the document hold less than the piece: the pass covers
         // the pixels both images hold.
         const XRect held = XRect::Intersection(in.Rect(), out.Rect());
         if (!held.IsEmpty()) {
-            const TOperatorArea work(op, held);
             const TConstPixelCursor source =
                 in.Cursor().At(held.top - in.Rect().top, held.left - in.Rect().left);
             const TPixelCursor target =
