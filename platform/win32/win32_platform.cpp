@@ -2,12 +2,14 @@
 
 #include "platform/win32/win32_platform.h"
 
+// <windows.h> first: the other system headers rely on its types.
+#include <windows.h>
+
 #include <commctrl.h>
 #include <commdlg.h>
 #include <cpuid.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <string>
