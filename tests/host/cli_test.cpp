@@ -152,7 +152,7 @@ TEST_F(Cli, BadInputIsOneLineNamingTheProblemWithExitCode2AndNoOutput) {
         {{"filter", "--image", In("text.png"), "--out", In("o.png"), "--module", m},
          "text.png: not a PNG file"},
         {{"filter", "--image", In("cut.png"), "--out", In("o.png"), "--module", m},
-         "cut.png: corrupt PNG"},
+         "cut.png: damaged PNG (chunk IDAT runs past the end of the file)"},
         {{"filter", "--image", In("deep.png"), "--out", In("o.png"), "--module", m},
          "deep.png: 16 bits"},
         {{"filter", "--image", In("photo.png"), "--mask", In("small.png"), "--out", In("o.png"),
