@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -237,6 +238,13 @@ std::filesystem::path ModulePath(const Options& options, const std::filesystem::
     return DefaultModulePath(executable);
 }
 
+// Loading runs the module's initialisers, which are the plug-in's code: the load counts as a
+// call into the plug-in.
+std::unique_ptr<PluginModule> LoadModule(Host& host, const std::filesystem::path& file) {
+    const Host::PluginCall inCall(host);
+    return std::make_unique<PluginModule>(file);
+}
+
 const PluginDescription& FindPlugin(const PluginModule& module, const std::string& entry) {
     const PluginDescription* plugin = module.FindByEntry(entry);
     if (!plugin)
@@ -332,9 +340,9 @@ int Filter(const Options& options, std::ostream& out, std::ostream& err,
     const auto settings = Settings(options);
     const auto session = SessionScript(options);
     Document document = LoadDocument(files);
-    PluginModule module(ModulePath(options, executable));
-    const PluginDescription& plugin = FindPlugin(module, "SELVAGEFILTER");
     Host host;
+    const auto module = LoadModule(host, ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(*module, "SELVAGEFILTER");
     host.interactivePicker = !options.count("--batch");
     const auto batch = Batch(options);
     Channel* maskChannel = maskOutput ? FilterOutputChannel(document) : nullptr;
@@ -361,9 +369,9 @@ int Prepare(const Options& options, std::ostream& out, std::ostream& err,
     files.opaqueTransparency = true;
     const auto settings = Settings(options);
     Document document = LoadDocument(files);
-    PluginModule module(ModulePath(options, executable));
-    const PluginDescription& plugin = FindPlugin(module, "SELVAGEFILTER");
     Host host;
+    const auto module = LoadModule(host, ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(*module, "SELVAGEFILTER");
     const auto batch = Batch(options);
     const RunResult run = RunFilterPrepare(plugin.entry, document, host);
     for (const SelectorCall& call : run.calls)
@@ -382,9 +390,9 @@ int Select(const Options& options, std::ostream& out, std::ostream& err,
     const auto settings = Settings(options);
     const auto session = SessionScript(options);
     Document document = LoadDocument(files);
-    PluginModule module(ModulePath(options, executable));
-    const PluginDescription& plugin = FindPlugin(module, "SELVAGESELECTION");
     Host host;
+    const auto module = LoadModule(host, ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(*module, "SELVAGESELECTION");
     host.interactivePicker = !options.count("--batch");
     const auto batch = Batch(options);
     const RunResult run = RunSelection(plugin.entry, document, host);
@@ -443,9 +451,9 @@ int WorkPathCommand(const Options& options, std::ostream& out, std::ostream& err
     if (source == "channel" && !HasTraceableChannel(document))
         throw InputError("--source", "channel: the document has no channel to trace (give an "
                                      "image with alpha, or --alpha A.png)");
-    PluginModule module(ModulePath(options, executable));
-    const PluginDescription& plugin = FindPlugin(module, "MAKEWORKPATHSELECTION");
     Host host;
+    const auto module = LoadModule(host, ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(*module, "MAKEWORKPATHSELECTION");
     RunResult run;
     {
         const DialogAnswerer answerer(kWorkPathDialog, script, options.count("--batch") != 0);
@@ -495,9 +503,9 @@ int About(const Options& options, std::ostream& out, std::ostream&,
     if (entry == entries.end())
         throw InputError("--plugin", "must be filter, select or workpath, not \"" + which + "\"");
     const auto settings = Settings(options);
-    PluginModule module(ModulePath(options, executable));
-    const PluginDescription& plugin = FindPlugin(module, entry->second);
     Host host;
+    const auto module = LoadModule(host, ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(*module, entry->second);
     const auto batch = Batch(options);
     const int16_t result = RunAbout(plugin.entry, host);
     out << "about " << which << ": returned " << result << "\n";

@@ -229,24 +229,27 @@ StagedFiles::~StagedFiles() {
 
 void StagedFiles::Stage(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
     InstallInterruptCleanup();
-    std::filesystem::path staging;
+    // Everything that may allocate happens before the file exists: once it does, recording it
+    // cannot fail.
+    entries_.reserve(entries_.size() + 1);
+    Entry entry{{}, file};
     int descriptor = -1;
     for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt) {
-        staging = StagingName(file);
+        entry.staging = StagingName(file);
         errno = 0;
-        descriptor = CreateExclusive(staging);
+        descriptor = CreateExclusive(entry.staging);
         if (descriptor < 0 && errno != EEXIST)
             break;
     }
     if (descriptor < 0)
         throw InputError(Name(file), "cannot be written in its folder: " + SystemReason(errno));
-    if (!RegisterStaging(staging)) {
+    if (!RegisterStaging(entry.staging)) {
         CloseFile(descriptor);
         std::error_code ignored;
-        std::filesystem::remove(staging, ignored);
+        std::filesystem::remove(entry.staging, ignored);
         throw InputError(Name(file), "cannot be staged (path too long or too many outputs)");
     }
-    entries_.push_back({staging, file});
+    entries_.push_back(std::move(entry));
     const bool wrote = WriteAll(descriptor, bytes);
     const int writeError = errno;
     if (!CloseFile(descriptor) || !wrote)

@@ -147,6 +147,21 @@ public:
     Framebuffer& Screen(void* context = nullptr) { return screens_[context]; }
     int DisplayCalls() const { return displayCalls_; }
 
+    // Marks a call into a plug-in's entry point for its scope (the protocol runner makes one per
+    // call); InPluginCall() tells whether the host is inside one, e.g. to tell the plug-in's
+    // allocations from the host's own.
+    class PluginCall {
+    public:
+        explicit PluginCall(Host& host) : host_(host) { ++host_.pluginCalls_; }
+        ~PluginCall() { --host_.pluginCalls_; }
+        PluginCall(const PluginCall&) = delete;
+        PluginCall& operator=(const PluginCall&) = delete;
+
+    private:
+        Host& host_;
+    };
+    bool InPluginCall() const { return pluginCalls_ > 0; }
+
     // Bookkeeping.
     int HandleAllocations() const { return handleAllocations_; }
     int LiveHandles() const { return int(handles_.size()); }
@@ -227,6 +242,7 @@ private:
     std::vector<std::string> pickerPrompts_;
     std::map<void*, Framebuffer> screens_;
     int displayCalls_ = 0;
+    int pluginCalls_ = 0;
 
     BufferProcs bufferProcs_{};
     HandleProcs handleProcs_{};
