@@ -156,6 +156,23 @@ TEST_F(FaultSweep, FilterFailsCleanlyAtEveryAllocation) {
     RecordProperty("runs", int(runs));
 }
 
+// The plug-in keeps its choices in the settings folder the run was given, and only there.
+TEST_F(FaultSweep, TheGivenSettingsFolderIsTheOneUsed) {
+    for (const char* name : {"first", "second"}) {
+        fs::create_directories(dir / name);
+        std::vector<std::string> arguments{"workpath"};
+        for (const std::string& a : Common())
+            arguments.push_back(a);
+        arguments[arguments.size() - 1] = (dir / name).string();
+        arguments.push_back("--records");
+        arguments.push_back((dir / "work" / "r.bin").string());
+        const Outcome outcome = RunHost(arguments, 0, dir / "count");
+        EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.code;
+        EXPECT_FALSE(fs::is_empty(dir / name)) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "settings"));
+}
+
 // An interrupted run removes what it staged and then ends by the signal.
 TEST_F(FaultSweep, AnInterruptRemovesTheStagingFiles) {
     for (const int signal : {SIGINT, SIGTERM}) {
