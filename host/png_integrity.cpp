@@ -70,45 +70,63 @@ uint32_t Adler32(std::span<const uint8_t> bytes, uint32_t adler) {
     return b << 16 | a;
 }
 
-std::optional<std::string> PngDamage(std::span<const uint8_t> bytes) {
+void PngCheck::RowsFree::operator()(uint8_t* rows) const {
+    stbi_image_free(rows);
+}
+
+PngCheck CheckPng(std::span<const uint8_t> bytes) {
+    PngCheck check;
     size_t at = 8;
     std::vector<uint8_t> data; // the image data chunks, joined
     bool ended = false;
     while (!ended) {
-        if (bytes.size() - at < 12)
-            return "the file ends before its end chunk";
+        if (bytes.size() - at < 12) {
+            check.damage = "the file ends before its end chunk";
+            return check;
+        }
         const uint32_t length = BigEndian(&bytes[at]);
         const std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
-        if (length > bytes.size() - at - 12)
-            return "chunk " + type + " runs past the end of the file";
+        if (length > bytes.size() - at - 12) {
+            check.damage = "chunk " + type + " runs past the end of the file";
+            return check;
+        }
         const std::span<const uint8_t> typed = bytes.subspan(at + 4, size_t(length) + 4);
-        if (Crc32(typed) != BigEndian(&bytes[at + 8 + length]))
-            return "bad checksum in chunk " + type;
+        if (Crc32(typed) != BigEndian(&bytes[at + 8 + length])) {
+            check.damage = "bad checksum in chunk " + type;
+            return check;
+        }
         if (type == "IDAT")
             data.insert(data.end(), typed.begin() + 4, typed.end());
+        check.paletteOrTransparency |= type == "PLTE" || type == "tRNS";
         ended = type == "IEND";
         at += size_t(length) + 12;
     }
-    if (data.size() < 6)
-        return "no image data";
-    if (data.size() > size_t(INT32_MAX))
-        return "too much image data";
+    if (data.size() < 6 || data.size() > size_t(INT32_MAX)) {
+        check.damage = data.size() < 6 ? "no image data" : "too much image data";
+        return check;
+    }
     int inflatedLength = 0;
-    const std::unique_ptr<char, StbFree> inflated(stbi_zlib_decode_malloc_guesssize_headerflag(
+    std::unique_ptr<char, StbFree> inflated(stbi_zlib_decode_malloc_guesssize_headerflag(
         reinterpret_cast<const char*>(data.data()), int(data.size()), RowBytesGuess(bytes),
         &inflatedLength, 1));
     if (!inflated) {
         const std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "";
         if (reason == "outofmem")
             throw std::bad_alloc();
-        return "damaged image data (" + (reason.empty() ? std::string("cannot inflate") : reason) +
-               ")";
+        check.damage = "damaged image data (" +
+                       (reason.empty() ? std::string("cannot inflate") : reason) + ")";
+        return check;
     }
     const uint32_t expected = BigEndian(&data[data.size() - 4]);
+    std::vector<uint8_t>().swap(data);
     const auto* rows = reinterpret_cast<const uint8_t*>(inflated.get());
-    if (Adler32(std::span<const uint8_t>(rows, size_t(inflatedLength))) != expected)
-        return "bad checksum of the image data";
-    return std::nullopt;
+    if (Adler32(std::span<const uint8_t>(rows, size_t(inflatedLength))) != expected) {
+        check.damage = "bad checksum of the image data";
+        return check;
+    }
+    check.rows.reset(reinterpret_cast<uint8_t*>(inflated.release()));
+    check.rowBytes = size_t(inflatedLength);
+    return check;
 }
 
 } // namespace hostapp

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace hostapp {
 namespace {
@@ -86,6 +88,65 @@ void CheckHeader(const std::vector<uint8_t>& bytes, const std::filesystem::path&
         throw InputError(Name(file), "16 bits per channel is not supported; save it with 8");
 }
 
+uint8_t Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// The common kind, decoded from the rows the check inflated: 8-bit gray, gray with alpha, RGB or
+// RGBA, not interlaced, without palette or transparency chunk. nullopt for any other kind (the
+// general decoder takes it); throws InputError when the rows do not fit the header.
+std::optional<Image> Unfilter(const std::vector<uint8_t>& bytes, const PngCheck& check,
+                              const std::filesystem::path& file) {
+    const uint32_t width = BigEndian(&bytes[16]), height = BigEndian(&bytes[20]);
+    const uint8_t depth = bytes[24], type = bytes[25], interlace = bytes[28];
+    const int channels = type == 0 ? 1 : type == 4 ? 2 : type == 2 ? 3 : type == 6 ? 4 : 0;
+    if (depth != 8 || channels == 0 || interlace != 0 || check.paletteOrTransparency)
+        return std::nullopt;
+    const size_t stride = size_t(width) * size_t(channels);
+    if (check.rowBytes < size_t(height) * (stride + 1))
+        throw InputError(Name(file), "corrupt PNG (the image data is shorter than the image)");
+    Image image;
+    image.width = int32_t(width);
+    image.height = int32_t(height);
+    image.channels = channels;
+    image.pixels.resize(size_t(height) * stride);
+    const uint8_t* in = check.rows.get();
+    const size_t n = size_t(channels);
+    for (size_t y = 0; y < height; ++y, in += stride + 1) {
+        uint8_t* row = image.pixels.data() + y * stride;
+        const uint8_t* up = y ? row - stride : nullptr;
+        const uint8_t* x = in + 1;
+        switch (in[0]) {
+        case 0:
+            std::memcpy(row, x, stride);
+            break;
+        case 1:
+            for (size_t i = 0; i < stride; ++i)
+                row[i] = uint8_t(x[i] + (i >= n ? row[i - n] : 0));
+            break;
+        case 2:
+            for (size_t i = 0; i < stride; ++i)
+                row[i] = uint8_t(x[i] + (up ? up[i] : 0));
+            break;
+        case 3:
+            for (size_t i = 0; i < stride; ++i)
+                row[i] = uint8_t(x[i] + (((i >= n ? row[i - n] : 0) + (up ? up[i] : 0)) >> 1));
+            break;
+        case 4:
+            for (size_t i = 0; i < stride; ++i)
+                row[i] = uint8_t(x[i] + Paeth(i >= n ? row[i - n] : 0, up ? up[i] : 0,
+                                              i >= n && up ? up[i - n] : 0));
+            break;
+        default:
+            throw InputError(Name(file),
+                             "corrupt PNG (unknown row filter " + std::to_string(in[0]) + ")");
+        }
+    }
+    return image;
+}
+
 std::string Reason(const char* why) {
     return why && *why ? why : "the decoder gave no reason";
 }
@@ -101,8 +162,12 @@ Image DecodePng(const std::vector<uint8_t>& bytes, const std::filesystem::path& 
     if (bytes.size() > kMaxPngBytes)
         throw InputError(Name(file),
                          "is larger than the limit of " + std::to_string(kMaxPngBytes) + " bytes");
-    if (const auto damage = PngDamage(bytes))
-        throw InputError(Name(file), "damaged PNG (" + *damage + ")");
+    PngCheck check = CheckPng(bytes);
+    if (check.damage)
+        throw InputError(Name(file), "damaged PNG (" + *check.damage + ")");
+    if (std::optional<Image> image = Unfilter(bytes, check, file))
+        return std::move(*image);
+    check.rows.reset();
     const auto* data = bytes.data();
     const int size = int(bytes.size());
     int width = 0, height = 0, channels = 0;

@@ -92,13 +92,21 @@ protected:
     std::string out, err;
 };
 
-TEST(Png, EveryChannelCountSurvivesARoundTrip) {
-    for (int32_t channels : {1, 2, 3, 4}) {
-        const hostapp::Image image = MakeImage(7, 5, channels, Photo);
-        const hostapp::Image back = hostapp::DecodePng(hostapp::EncodePng(image), "x.png");
-        EXPECT_EQ(back.channels, channels);
-        EXPECT_EQ(back.pixels, image.pixels);
-    }
+// Smooth areas, edges and noise, so that the encoder uses every row filter.
+uint8_t Mixed(int32_t v, int32_t h, int32_t c) {
+    if (v % 7 == 3)
+        return uint8_t((v * 7919 + h * 104729 + c * 31) * 2654435761u >> 24);
+    return uint8_t(h < 20 ? h * 9 + c : v * 5 + (h > 40 ? 200 : 0));
+}
+
+TEST(Png, EveryChannelCountAndRowFilterSurvivesARoundTrip) {
+    for (int32_t channels : {1, 2, 3, 4})
+        for (const auto& [width, height] : {std::pair{7, 5}, {61, 43}}) {
+            const hostapp::Image image = MakeImage(width, height, channels, Mixed);
+            const hostapp::Image back = hostapp::DecodePng(hostapp::EncodePng(image), "x.png");
+            EXPECT_EQ(back.channels, channels);
+            EXPECT_EQ(back.pixels, image.pixels) << channels << " channels, " << width;
+        }
 }
 
 TEST_F(Cli, DocumentsComeFromThePngsAndGoBackUnchanged) {
