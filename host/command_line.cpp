@@ -152,8 +152,8 @@ std::filesystem::path Output(const Options& options, const std::string& name) {
     const size_t nameLength = file.filename().native().size();
     if (nameLength > kMaxFileName)
         throw InputError(name, "the file name is " + std::to_string(nameLength) +
-                                   " long; at most " + std::to_string(kMaxFileName) +
-                                   " fit in a folder");
+                                   " bytes long; a folder holds names of at most " +
+                                   std::to_string(kMaxFileName));
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
     if (absolute.parent_path().native().size() + 1 + kStagingNameLength > kMaxStagingPath)
         throw InputError(name, "the folder's path is too long to write beside it");

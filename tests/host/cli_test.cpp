@@ -261,7 +261,7 @@ TEST_F(Cli, HostileInputIsRefusedAndLeavesEveryFileAsItWas) {
         {{"workpath", "--image", "", "--records", In("r.bin")},
          "--image: needs a value, not an empty one"},
         {{"workpath", "--image", In("photo.png"), "--records", longName, "--module", m},
-         "--records: the file name is 256 long"},
+         "--records: the file name is 256 bytes long"},
         {{"workpath", "--image", In("photo.png"), "--records", In("r.bin"), "--settings",
           In("none"), "--module", m},
          "--settings: " + In("none") + ": no such folder"},
