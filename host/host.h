@@ -19,7 +19,7 @@
 //  - the basic suite, handing out the channel-ports suite ("Photoshop ChannelPorts Suite for
 //    Plug-ins", versions 2 and 3), the standard channel-port table (version 1), the buffer and
 //    property tables and the basic suite itself, with acquisitions and releases counted;
-//  - channel ports (host/port_registry.h);
+//  - channel ports onto the document's channels and scratch channels (host/channel.h);
 //  - abort (false unless told), progress (recorded), advance state (delegated to the filter
 //    call that runs), process event (nothing).
 //
