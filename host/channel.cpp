@@ -27,12 +27,14 @@ VRect Union(const VRect& a, const VRect& b) {
 
 namespace {
 
-using Tile = std::vector<uint8_t>;
-
 VRect ScaleDown(const VRect& r, int32_t level) {
     const int64_t f = int64_t(1) << level;
     return VRect{int32_t(FloorDiv(r.top, f)), int32_t(FloorDiv(r.left, f)),
                  int32_t(CeilDiv(r.bottom, f)), int32_t(CeilDiv(r.right, f))};
+}
+
+size_t PixelCount(const VRect& r) {
+    return size_t(r.bottom - r.top) * size_t(r.right - r.left);
 }
 
 } // namespace
@@ -77,6 +79,17 @@ Channel::~Channel() = default;
 
 VRect Channel::LevelBounds(int32_t level) const {
     return ScaleDown(bounds_, level);
+}
+
+VRect Channel::TileArea(int32_t tileRow, int32_t tileColumn) const {
+    const int32_t th = tileSize_.v, tw = tileSize_.h;
+    return Intersect(
+        bounds_, VRect{tileRow * th, tileColumn * tw, (tileRow + 1) * th, (tileColumn + 1) * tw});
+}
+
+size_t Channel::TileOffset(int32_t tileRow, int32_t tileColumn, int32_t v, int32_t h) const {
+    const VRect area = TileArea(tileRow, tileColumn);
+    return size_t(v - area.top) * size_t(area.right - area.left) + size_t(h - area.left);
 }
 
 size_t Channel::TileIndex(int32_t tileRow, int32_t tileColumn) const {
@@ -128,7 +141,6 @@ void Channel::FetchRow(const Store& store, int32_t level, int32_t row, int32_t l
     }
     const int32_t th = tileSize_.v, tw = tileSize_.h;
     const int32_t tileRow = int32_t(FloorDiv(row, th));
-    const int32_t inTileRow = row - tileRow * th;
     int32_t column = left;
     const int32_t end = left + count;
     while (column < end) {
@@ -137,9 +149,7 @@ void Channel::FetchRow(const Store& store, int32_t level, int32_t row, int32_t l
         const int32_t n = tileEnd - column;
         const Tile* tile = store.tiles[TileIndex(tileRow, tileColumn)].get();
         if (tile)
-            std::memcpy(out,
-                        tile->data() + size_t(inTileRow) * size_t(tw) +
-                            size_t(column - tileColumn * tw),
+            std::memcpy(out, tile->data() + TileOffset(tileRow, tileColumn, row, column),
                         size_t(n));
         else
             std::memset(out, store.constant, size_t(n));
@@ -249,7 +259,6 @@ int32_t Channel::Read(ChannelView view, int32_t level, VRect& rect, const PixelM
     const std::vector<uint8_t> constant(size_t(tileSize_.h), store.constant);
     for (int32_t r = area.top; r < area.bottom; ++r) {
         const int32_t tileRow = int32_t(FloorDiv(r, tileSize_.v));
-        const int32_t inTileRow = r - tileRow * tileSize_.v;
         int32_t c = area.left;
         while (c < area.right) {
             const int32_t tileColumn = int32_t(FloorDiv(c, tileSize_.h));
@@ -257,8 +266,7 @@ int32_t Channel::Read(ChannelView view, int32_t level, VRect& rect, const PixelM
             const Tile* tile = store.tiles[TileIndex(tileRow, tileColumn)].get();
             const uint8_t* src;
             if (tile) {
-                src = tile->data() + size_t(inTileRow) * size_t(tileSize_.h) +
-                      size_t(c - tileColumn * tileSize_.h);
+                src = tile->data() + TileOffset(tileRow, tileColumn, r, c);
             } else {
                 src = constant.data();
             }
@@ -374,15 +382,14 @@ int32_t Channel::Write(VRect& rect, const PixelMemoryDesc& memory) {
         for (int32_t tileColumn = int32_t(FloorDiv(area.left, tw));
              tileColumn <= int32_t(FloorDiv(area.right - 1, tw)); ++tileColumn) {
             std::shared_ptr<Tile>& slot = store.tiles[TileIndex(tileRow, tileColumn)];
+            const VRect cell = TileArea(tileRow, tileColumn);
             if (!slot)
-                slot = std::make_shared<Tile>(size_t(th) * size_t(tw), store.constant);
+                slot = std::make_shared<Tile>(PixelCount(cell), store.constant);
             else if (slot.use_count() > 1)
                 slot = std::make_shared<Tile>(*slot); // copy on write
-            const VRect part = Intersect(area, VRect{tileRow * th, tileColumn * tw,
-                                                     (tileRow + 1) * th, (tileColumn + 1) * tw});
+            const VRect part = Intersect(area, cell);
             for (int32_t r = part.top; r < part.bottom; ++r) {
-                uint8_t* dst = slot->data() + size_t(r - tileRow * th) * size_t(tw) +
-                               size_t(part.left - tileColumn * tw);
+                uint8_t* dst = slot->data() + TileOffset(tileRow, tileColumn, r, part.left);
                 GetRow(layout, r - asked.top, part.left - asked.left, dst, part.right - part.left,
                        bits);
             }
@@ -409,17 +416,15 @@ void Channel::Fill(const std::function<uint8_t(int32_t v, int32_t h)>& value) {
     store->constant = original_->constant;
     store->tiles.resize(original_->tiles.size());
     store->levels.resize(original_->levels.size());
-    const int32_t th = tileSize_.v, tw = tileSize_.h;
     for (int32_t tr = 0; tr < tileRows_; ++tr) {
         for (int32_t tc = 0; tc < tileColumns_; ++tc) {
-            auto tile = std::make_shared<Tile>(size_t(th) * size_t(tw), store->constant);
-            const int32_t top = (tileTop_ + tr) * th, left = (tileLeft_ + tc) * tw;
-            const VRect part = Intersect(bounds_, VRect{top, left, top + th, left + tw});
+            const VRect part = TileArea(tileTop_ + tr, tileLeft_ + tc);
+            auto tile = std::make_shared<Tile>(PixelCount(part));
+            uint8_t* out = tile->data();
             for (int32_t r = part.top; r < part.bottom; ++r)
                 for (int32_t c = part.left; c < part.right; ++c) {
                     const uint8_t x = value(r, c);
-                    (*tile)[size_t(r - top) * size_t(tw) + size_t(c - left)] =
-                        depth_ == 1 ? uint8_t(x != 0) : x;
+                    *out++ = depth_ == 1 ? uint8_t(x != 0) : x;
                 }
             store->tiles[size_t(tr) * size_t(tileColumns_) + size_t(tc)] = std::move(tile);
         }
@@ -458,6 +463,13 @@ size_t Channel::AllocatedTiles(ChannelView view) const {
     const Store& store = StoreFor(view);
     return size_t(std::count_if(store.tiles.begin(), store.tiles.end(),
                                 [](const auto& tile) { return tile != nullptr; }));
+}
+
+size_t Channel::AllocatedBytes(ChannelView view) const {
+    size_t bytes = 0;
+    for (const auto& tile : StoreFor(view).tiles)
+        bytes += tile ? tile->size() : 0;
+    return bytes;
 }
 
 } // namespace hostapp

@@ -2,8 +2,9 @@
 // Channel: one plane of a host document, as our host keeps it.
 //
 // Storage. The base level is cut into tiles on a grid anchored at the document origin (tile
-// (i, j) covers rows i*th .. i*th+th-1 and columns j*tw .. j*tw+tw-1); a tile nobody has written
-// holds no memory and reads as the channel's constant. Tiles are shared between the two states
+// (i, j) covers rows i*th .. i*th+th-1 and columns j*tw .. j*tw+tw-1, clipped to the bounds: a
+// tile at an edge holds only the pixels inside, row by row); a tile nobody has written holds no
+// memory and reads as the channel's constant. Tiles are shared between the two states
 // below and copied on the first write (copy-on-write), so a pending state costs only what was
 // written.
 //
@@ -101,6 +102,8 @@ public:
 
     // Tiles holding memory in a state (uniform tiles hold none).
     size_t AllocatedTiles(ChannelView view = ChannelView::Written) const;
+    // Bytes those tiles hold: never more than the pixels they cover.
+    size_t AllocatedBytes(ChannelView view = ChannelView::Written) const;
 
 private:
     struct Store;
@@ -121,7 +124,12 @@ private:
     void EnsureLevel(Store& store, int32_t level, const VRect& area) const;
     void MarkWritten(Store& store, const VRect& base) const;
 
+    using Tile = std::vector<uint8_t>;
     size_t TileIndex(int32_t tileRow, int32_t tileColumn) const;
+    // The pixels tile (tileRow, tileColumn) covers (the grid cell clipped to the bounds), and
+    // where in the tile's bytes pixel (v, h) is stored.
+    VRect TileArea(int32_t tileRow, int32_t tileColumn) const;
+    size_t TileOffset(int32_t tileRow, int32_t tileColumn, int32_t v, int32_t h) const;
 
     VRect bounds_;
     int32_t depth_;

@@ -13,6 +13,9 @@ struct Rgb {
     double r, g, b; // 0..255
 };
 
+// HSB and HSL carry saturation and brightness (lightness) as 0..359 for 0..100 %.
+constexpr double kPercentUnits = 359.0;
+
 // D65 white of the sRGB primaries.
 constexpr double kXn = 0.95047, kYn = 1.0, kZn = 1.08883;
 
@@ -110,12 +113,12 @@ std::optional<Rgb> ToRgb(int16_t space, const Components& in) {
         return Rgb{in[0] * k, in[1] * k, in[2] * k};
     }
     case host::colorSpaceHSB: {
-        const double v = in[2], s = in[1] / 255.0;
+        const double v = in[2] * 255.0 / kPercentUnits, s = in[1] / kPercentUnits;
         const double chroma = v * s;
         return FromHueChroma(in[0], chroma, v - chroma);
     }
     case host::colorSpaceHSL: {
-        const double l = in[2] / 255.0, s = in[1] / 255.0;
+        const double l = in[2] / kPercentUnits, s = in[1] / kPercentUnits;
         const double chroma = (1 - std::fabs(2 * l - 1)) * s * 255.0;
         return FromHueChroma(in[0], chroma, l * 255.0 - chroma / 2);
     }
@@ -146,15 +149,16 @@ std::optional<Components> FromRgb(int16_t space, const Rgb& c) {
     }
     case host::colorSpaceHSB: {
         const int16_t hue = int16_t(Round(Hue(c, max, min), 0, 360) % 360);
-        return Components{hue, Round(max > 0 ? (max - min) / max * 255 : 0, 0, 255),
-                          Round(max, 0, 255), 0};
+        return Components{hue, Round(max > 0 ? (max - min) / max * kPercentUnits : 0, 0, 359),
+                          Round(max / 255.0 * kPercentUnits, 0, 359), 0};
     }
     case host::colorSpaceHSL: {
         const int16_t hue = int16_t(Round(Hue(c, max, min), 0, 360) % 360);
         const double l = (max + min) / 2 / 255.0;
         const double chroma = (max - min) / 255.0;
         const double s = chroma <= 0 ? 0 : chroma / (1 - std::fabs(2 * l - 1));
-        return Components{hue, Round(s * 255, 0, 255), Round(l * 255, 0, 255), 0};
+        return Components{hue, Round(s * kPercentUnits, 0, 359), Round(l * kPercentUnits, 0, 359),
+                          0};
     }
     case host::colorSpaceLab: {
         double x, y, z;

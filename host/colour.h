@@ -3,9 +3,9 @@
 //
 // Components as the interface carries them: RGB, CMYK and Lab 0..255 each (CMYK 255 = no ink;
 // Lab L scaled from 0..100, a and b offset by 128), gray one component (0 black .. 255 white),
-// HSB and HSL hue 0..359 with saturation and brightness/lightness 0..255, XYZ 0..255 for
-// 0..1 of the D65 white. Every conversion goes through RGB (sRGB, D65) in doubles and rounds to
-// the nearest integer; out-of-range results are clamped.
+// HSB and HSL hue 0..359 (degrees) with saturation and brightness/lightness 0..359 standing
+// for 0..100 %, XYZ 0..255 for 0..1 of the D65 white. Every conversion goes through RGB (sRGB, D65)
+// in doubles and rounds to the nearest integer; out-of-range results are clamped.
 //
 // Pure functions; any thread.
 

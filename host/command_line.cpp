@@ -5,11 +5,16 @@
 #include "host/input_error.h"
 #include "host/plugin_module.h"
 #include "host/png_document.h"
+#include "host/png_io.h"
 #include "host/protocol.h"
 #include "host/work_path.h"
 
+#include <cstdlib>
+#include <new>
+
 #include <charconv>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -45,6 +50,7 @@ const std::map<std::string, std::map<std::string, OptionSpec>>& Commands() {
         {"--background", {false}},
         {"--target-alpha", {}},
         {"--batch", {false}},
+        {"--settings", {}},
     };
     auto with = [&](std::map<std::string, OptionSpec> more) {
         more.insert(document.begin(), document.end());
@@ -59,7 +65,7 @@ const std::map<std::string, std::map<std::string, OptionSpec>>& Commands() {
                            {"--tolerance", {}},
                            {"--records", {}},
                            {"--svg", {}}})},
-        {"about", {{"--module", {}}, {"--plugin", {}}, {"--batch", {false}}}},
+        {"about", {{"--module", {}}, {"--plugin", {}}, {"--batch", {false}}, {"--settings", {}}}},
         {"plugins", {{"--module", {}}}},
     };
     return commands;
@@ -95,6 +101,8 @@ Options Parse(const std::string& command, const std::vector<std::string>& argume
         }
         if (options.count(name) && !option->second.repeatable)
             throw InputError(name, "given twice");
+        if (value->empty())
+            throw InputError(name, "needs a value, not an empty one");
         options[name].push_back(*value);
     }
     return options;
@@ -125,17 +133,64 @@ int Integer(const Options& options, const std::string& name, int low, int high, 
     return value;
 }
 
-// An output's folder must exist before the plug-in runs, so a long session is not lost to a
-// typing mistake.
+// The longest file name the host writes (the common limit of file systems, in bytes of UTF-8
+// on POSIX systems and UTF-16 units on Windows) and the longest path of a staging file.
+constexpr size_t kMaxFileName = 255;
+constexpr size_t kMaxStagingPath = 4095;
+
+// An output is checked before the plug-in runs, so a long session is not lost to a typing
+// mistake: its folder exists, it is not a folder, its name fits the file system and its
+// staging file fits beside it.
 std::filesystem::path Output(const Options& options, const std::string& name) {
     const std::filesystem::path file = PathFromText(Required(options, name));
     const std::filesystem::path folder = file.parent_path();
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder, error))
         throw InputError(PathText(file), "its folder does not exist");
-    if (std::filesystem::is_directory(file, error))
+    if (std::filesystem::is_directory(file, error) || !file.has_filename())
         throw InputError(PathText(file), "is a folder");
+    const size_t nameLength = file.filename().native().size();
+    if (nameLength > kMaxFileName)
+        throw InputError(name, "the file name is " + std::to_string(nameLength) +
+                                   " bytes long; a folder holds names of at most " +
+                                   std::to_string(kMaxFileName));
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    if (absolute.parent_path().native().size() + 1 + kStagingNameLength > kMaxStagingPath)
+        throw InputError(name, "the folder's path is too long to write beside it");
     return file;
+}
+
+// One file, however it is named (relative, through links, another hard link).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error) && !error)
+        return true;
+    const auto ca = std::filesystem::weakly_canonical(a, error);
+    const auto cb = std::filesystem::weakly_canonical(b, error);
+    return !error && ca == cb;
+}
+
+// Every output differs from every input and from every other output: a run must not write
+// over what it reads, nor one output over another.
+void CheckOutputsApart(const Options& options, const std::vector<std::string>& outputs) {
+    static const char* const kInputs[] = {"--image",     "--below",  "--mask",  "--alpha",
+                                          "--selection", "--script", "--module"};
+    std::vector<std::pair<std::string, std::filesystem::path>> seen;
+    for (const char* input : kInputs)
+        if (const auto it = options.find(input); it != options.end())
+            for (const std::string& value : it->second)
+                seen.emplace_back(input, PathFromText(value));
+    for (const std::string& output : outputs) {
+        const auto value = One(options, output);
+        if (!value)
+            continue;
+        const std::filesystem::path file = PathFromText(*value);
+        for (const auto& [other, path] : seen)
+            if (SameFile(file, path))
+                throw InputError(output,
+                                 "is the same file as " + other + " (" + PathText(path) + ")");
+        seen.emplace_back(output, file);
+    }
 }
 
 std::optional<std::filesystem::path> OptionalOutput(const Options& options,
@@ -183,6 +238,13 @@ std::filesystem::path ModulePath(const Options& options, const std::filesystem::
     return DefaultModulePath(executable);
 }
 
+// Loading runs the module's initialisers, which are the plug-in's code: the load counts as a
+// call into the plug-in.
+std::unique_ptr<PluginModule> LoadModule(Host& host, const std::filesystem::path& file) {
+    const Host::PluginCall inCall(host);
+    return std::make_unique<PluginModule>(file);
+}
+
 const PluginDescription& FindPlugin(const PluginModule& module, const std::string& entry) {
     const PluginDescription* plugin = module.FindByEntry(entry);
     if (!plugin)
@@ -192,13 +254,49 @@ const PluginDescription& FindPlugin(const PluginModule& module, const std::strin
     return *plugin;
 }
 
+// The longest session script the host passes on.
+constexpr size_t kMaxScriptBytes = size_t(16) << 20;
+
 std::optional<ScopedEnvironment> SessionScript(const Options& options) {
     const auto script = One(options, "--script");
     if (!script)
         return std::nullopt;
-    ReadFileBytes(*script); // a missing or unreadable script is bad input, found before the call
-    return std::make_optional<ScopedEnvironment>("SELVAGE_SESSION_SCRIPT",
-                                                 PathText(std::filesystem::absolute(*script)));
+    // A missing, unreadable or endless script is bad input, found before the call.
+    ReadFileBytes(PathFromText(*script), ReadLimits{kMaxScriptBytes, 0, {}});
+    return std::make_optional<ScopedEnvironment>(
+        "SELVAGE_SESSION_SCRIPT", PathText(std::filesystem::absolute(PathFromText(*script))));
+}
+
+// The folder the plug-ins keep their settings under (see SettingsHelp).
+std::filesystem::path SettingsFolder() {
+#if defined(_WIN32)
+    if (const char* appData = std::getenv("APPDATA"); appData && *appData)
+        return PathFromText(appData);
+    return "%APPDATA%";
+#else
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".config";
+    return std::filesystem::temp_directory_path();
+#endif
+}
+
+// --settings DIR: the plug-ins' settings folder for this run.
+std::optional<ScopedEnvironment> Settings(const Options& options) {
+    const auto folder = One(options, "--settings");
+    if (!folder)
+        return std::nullopt;
+#if defined(_WIN32)
+    throw InputError("--settings", "is not available on Windows, where the plug-ins ask the "
+                                   "system for the user's application-data folder");
+#else
+    std::error_code error;
+    if (!std::filesystem::is_directory(PathFromText(*folder), error))
+        throw InputError("--settings", *folder + ": no such folder");
+    return std::make_optional<ScopedEnvironment>(
+        "XDG_CONFIG_HOME", PathText(std::filesystem::absolute(PathFromText(*folder))));
+#endif
 }
 
 // With --batch every dialog and message box of the call is answered with OK (Windows; natively
@@ -238,24 +336,25 @@ int Filter(const Options& options, std::ostream& out, std::ostream& err,
     files.opaqueTransparency = true;
     const std::filesystem::path output = Output(options, "--out");
     const auto maskOutput = OptionalOutput(options, "--mask-out");
-    Document document = LoadDocument(files);
-    PluginModule module(ModulePath(options, executable));
-    const PluginDescription& plugin = FindPlugin(module, "SELVAGEFILTER");
+    CheckOutputsApart(options, {"--out", "--mask-out"});
+    const auto settings = Settings(options);
     const auto session = SessionScript(options);
+    Document document = LoadDocument(files);
     Host host;
+    const auto module = LoadModule(host, ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(*module, "SELVAGEFILTER");
     host.interactivePicker = !options.count("--batch");
     const auto batch = Batch(options);
+    Channel* maskChannel = maskOutput ? FilterOutputChannel(document) : nullptr;
+    if (maskOutput && !maskChannel)
+        throw InputError("--mask-out", "the document has no channel a mask goes into");
     const RunResult run = RunFilter(plugin.entry, document, host);
     if (run.result != 0)
         return Failed(err, "filter", run);
     StagedFiles staged;
     staged.Stage(output, EncodePng(LayerImage(document, *document.TargetLayer())));
-    if (maskOutput) {
-        Channel* channel = FilterOutputChannel(document);
-        if (!channel)
-            throw InputError("--mask-out", "the document has no output channel");
-        staged.Stage(*maskOutput, EncodePng(ChannelImage(*channel)));
-    }
+    if (maskOutput)
+        staged.Stage(*maskOutput, EncodePng(ChannelImage(*maskChannel)));
     staged.Commit();
     out << "filter: done; wrote " << PathText(output);
     if (maskOutput)
@@ -268,10 +367,11 @@ int Prepare(const Options& options, std::ostream& out, std::ostream& err,
             const std::filesystem::path& executable) {
     DocumentFiles files = Files(options);
     files.opaqueTransparency = true;
+    const auto settings = Settings(options);
     Document document = LoadDocument(files);
-    PluginModule module(ModulePath(options, executable));
-    const PluginDescription& plugin = FindPlugin(module, "SELVAGEFILTER");
     Host host;
+    const auto module = LoadModule(host, ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(*module, "SELVAGEFILTER");
     const auto batch = Batch(options);
     const RunResult run = RunFilterPrepare(plugin.entry, document, host);
     for (const SelectorCall& call : run.calls)
@@ -286,11 +386,13 @@ int Select(const Options& options, std::ostream& out, std::ostream& err,
            const std::filesystem::path& executable) {
     const DocumentFiles files = Files(options);
     const std::filesystem::path output = Output(options, "--out-selection");
-    Document document = LoadDocument(files);
-    PluginModule module(ModulePath(options, executable));
-    const PluginDescription& plugin = FindPlugin(module, "SELVAGESELECTION");
+    CheckOutputsApart(options, {"--out-selection"});
+    const auto settings = Settings(options);
     const auto session = SessionScript(options);
+    Document document = LoadDocument(files);
     Host host;
+    const auto module = LoadModule(host, ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(*module, "SELVAGESELECTION");
     host.interactivePicker = !options.count("--batch");
     const auto batch = Batch(options);
     const RunResult run = RunSelection(plugin.entry, document, host);
@@ -308,13 +410,28 @@ int Select(const Options& options, std::ostream& out, std::ostream& err,
     return kDone;
 }
 
+// What make-work-path traces from a channel: the target layer's transparency, else a targeted
+// alpha channel.
+bool HasTraceableChannel(Document& document) {
+    const Layer* layer = document.TargetLayer();
+    if (layer && layer->transparency)
+        return true;
+    for (const auto& alpha : document.Alphas())
+        if (alpha->target)
+            return true;
+    return false;
+}
+
 int WorkPathCommand(const Options& options, std::ostream& out, std::ostream& err,
                     const std::filesystem::path& executable) {
     const DocumentFiles files = Files(options);
     const std::filesystem::path records = Output(options, "--records");
     const auto svg = OptionalOutput(options, "--svg");
+    CheckOutputsApart(options, {"--records", "--svg"});
+    const auto settings = Settings(options);
+    const auto source = One(options, "--source");
     std::string script;
-    if (auto source = One(options, "--source")) {
+    if (source) {
         if (*source == "channel")
             script += "click " + std::to_string(kSourceChannel) + ",";
         else if (*source == "selection")
@@ -331,9 +448,12 @@ int WorkPathCommand(const Options& options, std::ostream& out, std::ostream& err
     script += "ok";
 
     Document document = LoadDocument(files);
-    PluginModule module(ModulePath(options, executable));
-    const PluginDescription& plugin = FindPlugin(module, "MAKEWORKPATHSELECTION");
+    if (source == "channel" && !HasTraceableChannel(document))
+        throw InputError("--source", "channel: the document has no channel to trace (give an "
+                                     "image with alpha, or --alpha A.png)");
     Host host;
+    const auto module = LoadModule(host, ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(*module, "MAKEWORKPATHSELECTION");
     RunResult run;
     {
         const DialogAnswerer answerer(kWorkPathDialog, script, options.count("--batch") != 0);
@@ -382,9 +502,10 @@ int About(const Options& options, std::ostream& out, std::ostream&,
     const auto entry = entries.find(which);
     if (entry == entries.end())
         throw InputError("--plugin", "must be filter, select or workpath, not \"" + which + "\"");
-    PluginModule module(ModulePath(options, executable));
-    const PluginDescription& plugin = FindPlugin(module, entry->second);
+    const auto settings = Settings(options);
     Host host;
+    const auto module = LoadModule(host, ModulePath(options, executable));
+    const PluginDescription& plugin = FindPlugin(*module, entry->second);
     const auto batch = Batch(options);
     const int16_t result = RunAbout(plugin.entry, host);
     out << "about " << which << ": returned " << result << "\n";
@@ -402,6 +523,19 @@ int Plugins(const Options& options, std::ostream& out, std::ostream&,
             << plugin.category << '\t' << entry << '\t' << VersionText(plugin.version) << '\n';
     }
     return kDone;
+}
+
+std::string SettingsHelp() {
+    return "Settings: the plug-ins remember choices (choke, tolerance, colours, workspaces) in "
+           "their own\n  folder inside the settings folder. This run's settings folder: " +
+           PathText(SettingsFolder()) +
+#if defined(_WIN32)
+           "\n  (the user's application-data folder).\n";
+#else
+           "\n  ($XDG_CONFIG_HOME, else ~/.config). --settings DIR (filter, prepare, select,\n"
+           "  workpath, about) runs with the folder DIR instead: give tests and batch jobs a\n"
+           "  fresh folder so that one run's choices do not change the next.\n";
+#endif
 }
 
 const char* CommandHelp(const std::string& command) {
@@ -453,8 +587,18 @@ std::string Usage() {
         "  default 1 when alphas are given, 0 for none), --module FILE (the plug-in; default\n"
         "  $SELVAGE_MODULE, else beside this program or in the build tree).\n"
         "--batch (every command that calls the plug-in): answer every dialog and message box\n"
-        "  with OK at once, as a user pressing Enter would (Windows; natively always so).\n\n"
-        "Exit codes: 0 done, 1 the plug-in returned a non-zero result, 2 bad input.\n";
+        "  with OK at once, as a user pressing Enter would (Windows; natively always so).\n\n";
+    text += SettingsHelp();
+    text += "\nLimits: images of at most " + std::to_string(kMaxImageSide) +
+            " pixels on a side and " + std::to_string(kMaxImagePixels) +
+            " in all, PNG files of\n  at most " + std::to_string(kMaxPngBytes) +
+            " bytes, session scripts of at most " + std::to_string(kMaxScriptBytes) +
+            " bytes.\n\n"
+            "Outputs are checked before the plug-in runs (an output must not be an input or\n"
+            "  another output), written to staging files beside them and replaced together only\n"
+            "  when the command succeeds; an interrupted run removes its staging files.\n"
+            "Exit codes: 0 done, 1 the plug-in returned a non-zero result, 2 bad input (or no\n"
+            "  memory left).\n";
     return text;
 }
 
@@ -499,6 +643,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     for (size_t i = 1; i < arguments.size(); ++i)
         if (arguments[i] == "--help" || arguments[i] == "-h") {
             out << CommandHelp(command);
+            if (command != "plugins")
+                out << "\n" << SettingsHelp();
             return kDone;
         }
     try {
@@ -516,6 +662,12 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         return Plugins(options, out, err, executable);
     } catch (const InputError& error) {
         err << "selvage-host: " << error.what() << "\n";
+        return kBadInput;
+    } catch (const std::bad_alloc&) {
+        err << "selvage-host: " << command << ": out of memory; nothing was written\n";
+        return kBadInput;
+    } catch (const std::exception& error) {
+        err << "selvage-host: " << command << ": " << error.what() << "; nothing was written\n";
         return kBadInput;
     }
 }

@@ -4,10 +4,17 @@
 // commands in-process.
 //
 // Exit codes: 0 done; 1 the plug-in returned a non-zero result (printed) or, for workpath, made
-// no path; 2 bad input (a missing or corrupt file, sizes that disagree, an unsupported PNG kind,
-// an unknown or malformed option, a module without the plug-in), reported as one line naming
-// the file or option and the problem. Outputs are written only when the command succeeds, each
-// under a temporary name first and then renamed, so nothing partial is ever left behind.
+// no path; 2 bad input (a missing, unreadable, damaged or oversized file, sizes that disagree,
+// an unsupported PNG kind, an unknown, empty or malformed option, an output that is also an
+// input or another output, a module without the plug-in, a channel source the document does
+// not have) and running out of memory, reported as one line naming the file or option and the
+// problem. Outputs are checked before the plug-in runs and written only when the command
+// succeeds, all staged first and then replaced together (host/file_io.h), so nothing partial
+// is ever left behind.
+//
+// Settings: the plug-ins keep their settings under the platform's application-data folder;
+// natively that is $XDG_CONFIG_HOME (else ~/.config), and --settings DIR sets it for the run.
+// Usage() names the folder a run uses.
 //
 // Session scripts (--script) reach the plug-in's headless session through the environment
 // variable SELVAGE_SESSION_SCRIPT (the script's path) for the duration of the call. Dialog

@@ -39,6 +39,7 @@ struct DescriptionVersions {
     int32_t document = 3; // 2 or more carries the layer list
     int32_t channel = 1;  // 1 or more carries write ports
     int32_t layer = 2;
+    int32_t newSelection = 1; // the new-selection description of a selection call
 };
 
 class Document {

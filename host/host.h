@@ -19,12 +19,18 @@
 //  - the basic suite, handing out the channel-ports suite ("Photoshop ChannelPorts Suite for
 //    Plug-ins", versions 2 and 3), the standard channel-port table (version 1), the buffer and
 //    property tables and the basic suite itself, with acquisitions and releases counted;
-//  - channel ports (host/port_registry.h);
+//  - channel ports onto the document's channels and scratch channels (host/channel.h);
 //  - abort (false unless told), progress (recorded), advance state (delegated to the filter
 //    call that runs), process event (nothing).
 //
-// Fault injection (FaultInjection below) makes chosen calls fail; Omits() leaves services out of
-// the records.
+// Every procedure is wrapped once (host/callback_guard.h): nothing a service throws reaches the
+// plug-in; it gets the interface's out-of-memory code or a generic failure instead. The
+// callbacks live in one file per service: handle_buffer_services.cpp, property_services.cpp,
+// colour_services.cpp, display_services.cpp, channel_port_services.cpp and suite_services.cpp
+// (the basic suite and the small procedures); service_tables.h joins them to the Host.
+//
+// Fault injection (FaultInjection below) makes chosen calls fail or throw; Omits() leaves
+// services out of the records.
 //
 // Host thread only. The Host owns its handles, buffers, scratch ports and framebuffers; whatever
 // the plug-in leaves behind is freed with the Host.
@@ -85,13 +91,21 @@ struct PortFault {
     int32_t code = kCancel;
 };
 
+// Every callback of the services named (Service bits) throws on entry: std::bad_alloc when
+// `outOfMemory`, else std::runtime_error. Shows that no exception reaches the plug-in.
+struct ThrowFault {
+    uint32_t services = 0;
+    bool outOfMemory = true;
+};
+
 struct FaultInjection {
     AllocationFault handles; // newProc returns null
     AllocationFault buffers; // allocateProc answers -108
     PortFault reads;         // suite reads (levels and scaled) and the table's readPixelsProc
     PortFault writes;        // suite writes and the table's writeBasePixelsProc
-    uint32_t omitted = 0;    // Service bits
-    bool abort = false;      // abortProc answers "cancel"
+    ThrowFault throws;
+    uint32_t omitted = 0; // Service bits
+    bool abort = false;   // abortProc answers "cancel"
 };
 
 struct PropertySet {
@@ -132,6 +146,21 @@ public:
     // Display: the framebuffer for a platform context (natively any pointer, null included).
     Framebuffer& Screen(void* context = nullptr) { return screens_[context]; }
     int DisplayCalls() const { return displayCalls_; }
+
+    // Marks a call into a plug-in's entry point for its scope (the protocol runner makes one per
+    // call); InPluginCall() tells whether the host is inside one, e.g. to tell the plug-in's
+    // allocations from the host's own.
+    class PluginCall {
+    public:
+        explicit PluginCall(Host& host) : host_(host) { ++host_.pluginCalls_; }
+        ~PluginCall() { --host_.pluginCalls_; }
+        PluginCall(const PluginCall&) = delete;
+        PluginCall& operator=(const PluginCall&) = delete;
+
+    private:
+        Host& host_;
+    };
+    bool InPluginCall() const { return pluginCalls_ > 0; }
 
     // Bookkeeping.
     int HandleAllocations() const { return handleAllocations_; }
@@ -177,7 +206,14 @@ public:
     GetPropertyProc GetPropertyObsoleteProcedure() const;
 
 private:
-    friend struct HostCallbacks;
+    friend struct HandleCallbacks;
+    friend struct BufferCallbacks;
+    friend struct PropertyCallbacks;
+    friend struct ColourCallbacks;
+    friend struct DisplayCallbacks;
+    friend struct PortCallbacks;
+    friend struct SuiteCallbacks;
+    friend struct SmallCallbacks;
 
     struct HandleBlock {
         char* master = nullptr; // the handle is the address of this pointer
@@ -206,6 +242,7 @@ private:
     std::vector<std::string> pickerPrompts_;
     std::map<void*, Framebuffer> screens_;
     int displayCalls_ = 0;
+    int pluginCalls_ = 0;
 
     BufferProcs bufferProcs_{};
     HandleProcs handleProcs_{};

@@ -116,9 +116,15 @@ PluginModule::PluginModule(const std::filesystem::path& file) : file_(file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         throw InputError(PathText(file), "no such plug-in module");
+    if (std::filesystem::is_directory(file, error))
+        throw InputError(PathText(file), "is a folder, not a plug-in module");
+    // A name is a file, never a library for the loader to search for: load it by its full path.
+    const std::filesystem::path path = std::filesystem::absolute(file, error);
+    if (error)
+        throw InputError(PathText(file), "cannot be located: " + error.message());
     std::vector<std::pair<int, std::vector<uint8_t>>> lists;
 #if defined(_WIN32)
-    HMODULE module = LoadLibraryW(file.c_str());
+    HMODULE module = LoadLibraryW(path.c_str());
     if (!module)
         throw InputError(PathText(file), LastErrorText());
     library_ = module;
@@ -133,7 +139,7 @@ PluginModule::PluginModule(const std::filesystem::path& file) : file_(file) {
 #else
     // Kept mapped after dlclose (RTLD_NODELETE), as hosts keep plug-ins resident: what the
     // plug-in keeps in static storage stays valid, and loading it again finds it as it was.
-    void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!module) {
         const char* why = dlerror();
         throw InputError(PathText(file), std::string("cannot be loaded: ") + (why ? why : "?"));

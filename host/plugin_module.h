@@ -12,6 +12,8 @@
 // architecture ('8664' in a 64-bit process, 'wx86' in a 32-bit one); a plug-in without it has no
 // entry (Entry() returns null) and cannot be run.
 //
+// The file is loaded by its full path, never looked up on the system's library path.
+//
 // The module is released when the PluginModule is destroyed and its entry points must not be
 // called afterwards (natively the library stays mapped, as hosts keep plug-ins resident). Loading
 // failures throw InputError naming the file. Host thread only.

@@ -25,81 +25,90 @@ Image ReadGray(const std::filesystem::path& file, const Image& reference) {
     return image;
 }
 
-// Fills a layer's colour channels from an image, converting RGB to the document's mode. Colour
-// conversions are cached per distinct colour, photographs repeat colours a lot.
+// Fills a layer's colour channels from an image, converting RGB to the document's mode. Gray and
+// RGB go straight into the channels; CMYK and Lab conversions are cached per distinct colour
+// (photographs repeat colours a lot).
 void FillColours(Document& document, Layer& layer, const Image& image) {
     const int32_t mode = document.Mode();
-    const int32_t n = image.channels;
-    const size_t pixels = size_t(image.width) * size_t(image.height);
-    const size_t planes = layer.composite.size();
-    std::vector<std::vector<uint8_t>> out(planes, std::vector<uint8_t>(pixels));
-    std::map<uint32_t, Components> cache;
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t* p = image.pixels.data() + i * size_t(n);
-        const bool gray = n <= 2;
-        const uint8_t r = p[0], g = gray ? p[0] : p[1], b = gray ? p[0] : p[2];
-        switch (mode) {
-        case host::modeRGBColor:
-            out[0][i] = r;
-            out[1][i] = g;
-            out[2][i] = b;
-            break;
-        case host::modeCMYKColor:
-        case host::modeLabColor: {
-            const uint32_t key = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-            auto it = cache.find(key);
-            if (it == cache.end()) {
-                const int16_t space =
-                    mode == host::modeCMYKColor ? host::colorSpaceCMYK : host::colorSpaceLab;
-                it = cache
-                         .emplace(key, *ConvertColour(host::colorSpaceRGB, space,
-                                                      Components{r, g, b, 0}))
-                         .first;
-            }
-            for (size_t c = 0; c < planes; ++c)
-                out[c][i] = uint8_t(it->second[c]);
-            break;
-        }
-        default: // one gray plane
-            out[0][i] = gray ? r : uint8_t((r * 299 + g * 587 + b * 114 + 500) / 1000);
-            break;
-        }
+    const size_t n = size_t(image.channels);
+    const size_t width = size_t(image.width);
+    const bool gray = n <= 2;
+    auto sample = [&](int32_t v, int32_t h, size_t c) {
+        return image.pixels[(size_t(v) * width + size_t(h)) * n + (gray ? 0 : c)];
+    };
+    if (mode == host::modeRGBColor) {
+        for (size_t c = 0; c < 3; ++c)
+            layer.composite[c]->Fill([&](int32_t v, int32_t h) { return sample(v, h, c); });
+        return;
     }
-    for (size_t c = 0; c < planes; ++c)
-        layer.composite[c]->SetBytes(out[c]);
+    if (mode != host::modeCMYKColor && mode != host::modeLabColor) { // one gray plane
+        layer.composite[0]->Fill([&](int32_t v, int32_t h) {
+            if (gray)
+                return sample(v, h, 0);
+            return uint8_t(
+                (sample(v, h, 0) * 299 + sample(v, h, 1) * 587 + sample(v, h, 2) * 114 + 500) /
+                1000);
+        });
+        return;
+    }
+    const int16_t space = mode == host::modeCMYKColor ? host::colorSpaceCMYK : host::colorSpaceLab;
+    std::map<uint32_t, Components> cache;
+    auto converted = [&](int32_t v, int32_t h) -> const Components& {
+        const uint32_t key =
+            uint32_t(sample(v, h, 0)) << 16 | uint32_t(sample(v, h, 1)) << 8 | sample(v, h, 2);
+        auto it = cache.find(key);
+        if (it == cache.end())
+            it = cache
+                     .emplace(key, *ConvertColour(host::colorSpaceRGB, space,
+                                                  Components{sample(v, h, 0), sample(v, h, 1),
+                                                             sample(v, h, 2), 0}))
+                     .first;
+        return it->second;
+    };
+    for (size_t c = 0; c < layer.composite.size(); ++c)
+        layer.composite[c]->Fill([&](int32_t v, int32_t h) { return uint8_t(converted(v, h)[c]); });
 }
 
 void FillAlpha(Channel& channel, const Image& image) {
-    const size_t pixels = size_t(image.width) * size_t(image.height);
-    std::vector<uint8_t> alpha(pixels);
-    for (size_t i = 0; i < pixels; ++i)
-        alpha[i] = image.pixels[i * size_t(image.channels) + size_t(image.channels - 1)];
-    channel.SetBytes(alpha);
+    const size_t n = size_t(image.channels), width = size_t(image.width);
+    channel.Fill([&](int32_t v, int32_t h) {
+        return image.pixels[(size_t(v) * width + size_t(h)) * n + n - 1];
+    });
 }
 
 } // namespace
 
+// Each file is read, put into its channels and let go before the next is read, so that at
+// most one decoded file is held beside the document.
 Document LoadDocument(const DocumentFiles& files) {
-    const Image image = ReadPng(files.image);
+    Image image = ReadPng(files.image);
     int32_t mode = files.mode;
     if (mode == 0)
         mode = image.IsGray() ? host::modeGrayScale : host::modeRGBColor;
     Document document(mode, image.width, image.height, files.tileSize);
     document.title = PathText(files.image.filename());
 
-    if (files.below) {
-        const Image below = ReadPng(*files.below);
-        CheckSize(below, image, *files.below);
-        Layer& background = document.AddLayer("Background", below.HasAlpha(), false);
-        FillColours(document, background, below);
-        if (below.HasAlpha())
-            FillAlpha(*background.transparency, below);
-    }
+    // Bottom first: the layer below, then the image's layer (the target).
+    Layer* background = nullptr;
+    if (files.below)
+        background = &document.AddLayer("Background", false, false);
     const bool transparency = !files.background && (image.HasAlpha() || files.opaqueTransparency);
     Layer& layer = document.AddLayer("Layer 1", transparency, files.mask.has_value());
     FillColours(document, layer, image);
     if (transparency && image.HasAlpha())
         FillAlpha(*layer.transparency, image);
+    std::vector<uint8_t>().swap(image.pixels); // only its size is needed from here on
+
+    if (background) {
+        const Image below = ReadPng(*files.below);
+        CheckSize(below, image, *files.below);
+        if (below.HasAlpha()) {
+            background->transparency =
+                document.MakeChannel("Background Transparency", host::ctTransparency, 255);
+            FillAlpha(*background->transparency, below);
+        }
+        FillColours(document, *background, below);
+    }
     if (files.mask)
         layer.mask->SetBytes(ReadGray(*files.mask, image).pixels);
     for (size_t i = 0; i < files.alphas.size(); ++i) {

@@ -2,9 +2,27 @@
 
 #include "host/file_io.h"
 #include "host/input_error.h"
+#include "host/png_integrity.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
+
+namespace hostapp {
+namespace {
+void* Reallocate(void* block, size_t oldSize, size_t newSize) {
+    void* grown = ::operator new(newSize, std::nothrow);
+    if (grown && block)
+        std::memcpy(grown, block, std::min(oldSize, newSize));
+    if (grown)
+        ::operator delete(block);
+    return grown;
+}
+} // namespace
+} // namespace hostapp
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -15,6 +33,14 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #endif
+// stb allocates through the C++ allocator (answering null when it fails), so its memory is the
+// same as the rest of the host's.
+#define STBI_MALLOC(size) ::operator new(size, std::nothrow)
+#define STBI_FREE(block) ::operator delete(block)
+#define STBI_REALLOC_SIZED(block, oldSize, newSize) hostapp::Reallocate(block, oldSize, newSize)
+#define STBIW_MALLOC(size) ::operator new(size, std::nothrow)
+#define STBIW_FREE(block) ::operator delete(block)
+#define STBIW_REALLOC_SIZED(block, oldSize, newSize) hostapp::Reallocate(block, oldSize, newSize)
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STB_IMAGE_IMPLEMENTATION
@@ -38,32 +64,136 @@ std::string Name(const std::filesystem::path& file) {
 
 } // namespace
 
-Image DecodePng(const std::vector<uint8_t>& bytes, const std::filesystem::path& file) {
+namespace {
+
+uint32_t BigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The signature and the header chunk, checked before the pixels cost anything.
+void CheckHeader(const std::vector<uint8_t>& bytes, const std::filesystem::path& file) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
         throw InputError(Name(file), "not a PNG file");
-    if (bytes.size() > size_t(INT_MAX))
-        throw InputError(Name(file), "too large");
+    if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        throw InputError(Name(file), "corrupt PNG (no header chunk)");
+    const int64_t width = BigEndian(&bytes[16]), height = BigEndian(&bytes[20]);
+    if (width == 0 || height == 0)
+        throw InputError(Name(file), "corrupt PNG (an image without pixels)");
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
+        throw InputError(Name(file), "is " + std::to_string(width) + "x" + std::to_string(height) +
+                                         " pixels, over the limit of " +
+                                         std::to_string(kMaxImageSide) + " on a side and " +
+                                         std::to_string(kMaxImagePixels) + " in all");
+    if (bytes[24] == 16)
+        throw InputError(Name(file), "16 bits per channel is not supported; save it with 8");
+}
+
+uint8_t Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// The common kind, decoded from the rows the check inflated: 8-bit gray, gray with alpha, RGB or
+// RGBA, not interlaced, without palette or transparency chunk. nullopt for any other kind (the
+// general decoder takes it); throws InputError when the rows do not fit the header.
+std::optional<Image> Unfilter(const std::vector<uint8_t>& bytes, const PngCheck& check,
+                              const std::filesystem::path& file) {
+    const uint32_t width = BigEndian(&bytes[16]), height = BigEndian(&bytes[20]);
+    const uint8_t depth = bytes[24], type = bytes[25], interlace = bytes[28];
+    const int channels = type == 0 ? 1 : type == 4 ? 2 : type == 2 ? 3 : type == 6 ? 4 : 0;
+    if (depth != 8 || channels == 0 || interlace != 0 || check.paletteOrTransparency)
+        return std::nullopt;
+    const size_t stride = size_t(width) * size_t(channels);
+    if (check.rowBytes < size_t(height) * (stride + 1))
+        throw InputError(Name(file), "corrupt PNG (the image data is shorter than the image)");
+    Image image;
+    image.width = int32_t(width);
+    image.height = int32_t(height);
+    image.channels = channels;
+    image.pixels.resize(size_t(height) * stride);
+    const uint8_t* in = check.rows.get();
+    const size_t n = size_t(channels);
+    for (size_t y = 0; y < height; ++y, in += stride + 1) {
+        uint8_t* row = image.pixels.data() + y * stride;
+        const uint8_t* up = y ? row - stride : nullptr;
+        const uint8_t* x = in + 1;
+        switch (in[0]) {
+        case 0:
+            std::memcpy(row, x, stride);
+            break;
+        case 1:
+            for (size_t i = 0; i < stride; ++i)
+                row[i] = uint8_t(x[i] + (i >= n ? row[i - n] : 0));
+            break;
+        case 2:
+            for (size_t i = 0; i < stride; ++i)
+                row[i] = uint8_t(x[i] + (up ? up[i] : 0));
+            break;
+        case 3:
+            for (size_t i = 0; i < stride; ++i)
+                row[i] = uint8_t(x[i] + (((i >= n ? row[i - n] : 0) + (up ? up[i] : 0)) >> 1));
+            break;
+        case 4:
+            for (size_t i = 0; i < stride; ++i)
+                row[i] = uint8_t(x[i] + Paeth(i >= n ? row[i - n] : 0, up ? up[i] : 0,
+                                              i >= n && up ? up[i - n] : 0));
+            break;
+        default:
+            throw InputError(Name(file),
+                             "corrupt PNG (unknown row filter " + std::to_string(in[0]) + ")");
+        }
+    }
+    return image;
+}
+
+std::string Reason(const char* why) {
+    return why && *why ? why : "the decoder gave no reason";
+}
+
+struct StbFree {
+    void operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
+};
+
+} // namespace
+
+Image DecodePng(const std::vector<uint8_t>& bytes, const std::filesystem::path& file) {
+    CheckHeader(bytes, file);
+    if (bytes.size() > kMaxPngBytes)
+        throw InputError(Name(file),
+                         "is larger than the limit of " + std::to_string(kMaxPngBytes) + " bytes");
+    PngCheck check = CheckPng(bytes);
+    if (check.damage)
+        throw InputError(Name(file), "damaged PNG (" + *check.damage + ")");
+    if (std::optional<Image> image = Unfilter(bytes, check, file))
+        return std::move(*image);
+    check.rows.reset();
     const auto* data = bytes.data();
     const int size = int(bytes.size());
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, size, &width, &height, &channels))
-        throw InputError(Name(file), std::string("corrupt PNG (") + stbi_failure_reason() + ")");
-    if (stbi_is_16_bit_from_memory(data, size))
-        throw InputError(Name(file), "16 bits per channel is not supported; save it with 8");
-    unsigned char* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 0);
-    if (!pixels)
-        throw InputError(Name(file), std::string("corrupt PNG (") + stbi_failure_reason() + ")");
+    const std::unique_ptr<unsigned char, StbFree> pixels(
+        stbi_load_from_memory(data, size, &width, &height, &channels, 0));
+    if (!pixels) {
+        const std::string reason = Reason(stbi_failure_reason());
+        if (reason == "outofmem")
+            throw std::bad_alloc();
+        throw InputError(Name(file), "corrupt PNG (" + reason + ")");
+    }
     Image image;
     image.width = width;
     image.height = height;
     image.channels = channels;
-    image.pixels.assign(pixels, pixels + size_t(width) * size_t(height) * size_t(channels));
-    stbi_image_free(pixels);
+    image.pixels.assign(pixels.get(),
+                        pixels.get() + size_t(width) * size_t(height) * size_t(channels));
     return image;
 }
 
 Image ReadPng(const std::filesystem::path& file) {
-    return DecodePng(ReadFileBytes(file), file);
+    ReadLimits limits;
+    limits.maxBytes = kMaxPngBytes;
+    limits.headerBytes = 33;
+    limits.checkHeader = [&](const std::vector<uint8_t>& start) { CheckHeader(start, file); };
+    return DecodePng(ReadFileBytes(file, limits), file);
 }
 
 std::vector<uint8_t> EncodePng(const Image& image) {
@@ -75,7 +205,7 @@ std::vector<uint8_t> EncodePng(const Image& image) {
     };
     if (!stbi_write_png_to_func(sink, &out, image.width, image.height, image.channels,
                                 image.pixels.data(), image.width * image.channels))
-        throw std::runtime_error("PNG encoding failed");
+        throw std::bad_alloc(); // the encoder fails only when memory runs out
     return out;
 }
 

@@ -3,8 +3,12 @@
 //
 // ReadPng accepts 8-bit PNGs of every colour type (gray, gray with alpha, RGB, RGB with alpha,
 // palette); it throws InputError naming the file for a missing or unreadable file, bytes that
-// are not a PNG, a corrupt PNG, and 16-bit PNGs (the host keeps 8 bits per channel and will not
-// drop the low bits silently). EncodePng makes the bytes of an 8-bit PNG with 1 to 4 channels.
+// are not a PNG, a damaged PNG (a chunk or image-data checksum that does not match, see
+// png_integrity.h), a corrupt PNG, 16-bit PNGs (the host keeps 8 bits per channel and will not
+// drop the low bits silently) and images over the limits below. The header is checked before
+// anything is allocated for the pixels, and files over kMaxPngBytes are not read to the end.
+// Running out of memory while decoding throws std::bad_alloc. EncodePng makes the bytes of an
+// 8-bit PNG with 1 to 4 channels.
 //
 // Plain functions; any thread.
 
@@ -13,6 +17,12 @@
 #include <vector>
 
 namespace hostapp {
+
+// The largest image the host opens: at most 16777216 pixels on a side and 536870912 pixels
+// (512 Mi) in all, from a file of at most 2 GiB - 1 bytes.
+constexpr int64_t kMaxImageSide = int64_t(1) << 24;
+constexpr int64_t kMaxImagePixels = int64_t(1) << 29;
+constexpr size_t kMaxPngBytes = size_t(INT32_MAX);
 
 struct Image {
     int32_t width = 0;

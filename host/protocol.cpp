@@ -39,6 +39,7 @@ RunResult RunFilter(PluginEntryProc entry, Document& document, Host& host) {
         intptr_t data = 0;
         auto invoke = [&](int16_t selector) {
             int16_t result = 0;
+            const Host::PluginCall inCall(host);
             entry(selector, &record, &data, &result);
             run.calls.push_back({selector, result});
             if (result != 0 && run.result == 0)
@@ -83,6 +84,7 @@ RunResult RunFilterPrepare(PluginEntryProc entry, Document& document, Host& host
         intptr_t data = 0;
         for (int16_t selector : {host::filterSelectorParameters, host::filterSelectorPrepare}) {
             int16_t result = 0;
+            const Host::PluginCall inCall(host);
             entry(selector, &call.Record(), &data, &result);
             run.calls.push_back({selector, result});
             if (result != 0) {
@@ -105,7 +107,10 @@ RunResult RunSelection(PluginEntryProc entry, Document& document, Host& host) {
         PISelectionParams& params = call.Params();
         intptr_t data = 0;
         int16_t result = 0;
-        entry(host::selectionSelectorExecute, &params, &data, &result);
+        {
+            const Host::PluginCall inCall(host);
+            entry(host::selectionSelectorExecute, &params, &data, &result);
+        }
         run.calls.push_back({host::selectionSelectorExecute, result});
         run.result = result;
         run.treatment = params.treatment;
@@ -140,6 +145,7 @@ int16_t RunAbout(PluginEntryProc entry, Host& host) {
     about.plugInRef = &host;
     intptr_t data = 0;
     int16_t result = 0;
+    const Host::PluginCall inCall(host);
     entry(host::filterSelectorAbout, &about, &data, &result);
     return result;
 }

@@ -435,7 +435,7 @@ SelectionCall::SelectionCall(Document& document, Host& host)
     Channel& fresh = *document.CurrentNewSelection();
     newSelectionPort_ = host.OpenPort(fresh, ChannelView::Written, true);
     newSelection_.minVersion = 0;
-    newSelection_.maxVersion = 1;
+    newSelection_.maxVersion = document.versions.newSelection;
     newSelection_.port = newSelectionPort_;
     newSelection_.bounds = fresh.Bounds();
     newSelection_.depth = fresh.Depth();

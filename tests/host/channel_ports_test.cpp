@@ -86,6 +86,22 @@ TEST_P(ChannelPorts, InterleavedStridesAndOffsetsPlaceEverySample) {
         }
 }
 
+TEST_P(ChannelPorts, TilesHoldOnlyThePixelsInsideTheBounds) {
+    // Filled, every tile holds memory; together exactly the 13 x 11 pixels, whatever the grid.
+    EXPECT_EQ(Gray().AllocatedBytes(ChannelView::Original), 13u * 11u);
+    // A write at the far corner copies only that edge tile.
+    hostapp::Channel fresh(VRect{0, 0, 11, 13}, 8, GetParam());
+    uint8_t value = 9;
+    VRect corner{10, 12, 11, 13};
+    ASSERT_EQ(fresh.Write(corner, Bytes8(&value, 1).desc), 0);
+    const VPoint tile = GetParam();
+    const size_t rows = size_t(11 - (10 / tile.v) * tile.v),
+                 columns = size_t(13 - (12 / tile.h) * tile.h);
+    EXPECT_EQ(fresh.AllocatedBytes(),
+              std::min<size_t>(rows, size_t(tile.v)) * std::min<size_t>(columns, size_t(tile.h)));
+    EXPECT_EQ(fresh.At(10, 12), 9);
+}
+
 TEST_P(ChannelPorts, WritesReachOnlyTheWritePortUntilCommitted) {
     hostapp::ScopedHostServices services(doc);
     TChannelPorts ports;

@@ -5,6 +5,7 @@
 #include "host/file_io.h"
 #include "host/plugin_module.h"
 #include "host/png_document.h"
+#include "host/png_integrity.h"
 #include "host/png_io.h"
 #include "host/work_path.h"
 #include "platform/headless/dialog_script.h"
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -71,6 +73,13 @@ protected:
         return code;
     }
     std::string In(const std::string& name) const { return (dir / name).string(); }
+    std::map<std::string, std::vector<uint8_t>> Contents() const {
+        std::map<std::string, std::vector<uint8_t>> files;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.is_regular_file())
+                files[entry.path().filename().string()] = hostapp::ReadFileBytes(entry.path());
+        return files;
+    }
     std::set<std::string> Files() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir))
@@ -83,13 +92,21 @@ protected:
     std::string out, err;
 };
 
-TEST(Png, EveryChannelCountSurvivesARoundTrip) {
-    for (int32_t channels : {1, 2, 3, 4}) {
-        const hostapp::Image image = MakeImage(7, 5, channels, Photo);
-        const hostapp::Image back = hostapp::DecodePng(hostapp::EncodePng(image), "x.png");
-        EXPECT_EQ(back.channels, channels);
-        EXPECT_EQ(back.pixels, image.pixels);
-    }
+// Smooth areas, edges and noise, so that the encoder uses every row filter.
+uint8_t Mixed(int32_t v, int32_t h, int32_t c) {
+    if (v % 7 == 3)
+        return uint8_t((v * 7919 + h * 104729 + c * 31) * 2654435761u >> 24);
+    return uint8_t(h < 20 ? h * 9 + c : v * 5 + (h > 40 ? 200 : 0));
+}
+
+TEST(Png, EveryChannelCountAndRowFilterSurvivesARoundTrip) {
+    for (int32_t channels : {1, 2, 3, 4})
+        for (const auto& [width, height] : {std::pair{7, 5}, {61, 43}}) {
+            const hostapp::Image image = MakeImage(width, height, channels, Mixed);
+            const hostapp::Image back = hostapp::DecodePng(hostapp::EncodePng(image), "x.png");
+            EXPECT_EQ(back.channels, channels);
+            EXPECT_EQ(back.pixels, image.pixels) << channels << " channels, " << width;
+        }
 }
 
 TEST_F(Cli, DocumentsComeFromThePngsAndGoBackUnchanged) {
@@ -152,7 +169,7 @@ TEST_F(Cli, BadInputIsOneLineNamingTheProblemWithExitCode2AndNoOutput) {
         {{"filter", "--image", In("text.png"), "--out", In("o.png"), "--module", m},
          "text.png: not a PNG file"},
         {{"filter", "--image", In("cut.png"), "--out", In("o.png"), "--module", m},
-         "cut.png: corrupt PNG"},
+         "cut.png: damaged PNG (chunk IDAT runs past the end of the file)"},
         {{"filter", "--image", In("deep.png"), "--out", In("o.png"), "--module", m},
          "deep.png: 16 bits"},
         {{"filter", "--image", In("photo.png"), "--mask", In("small.png"), "--out", In("o.png"),
@@ -184,6 +201,111 @@ TEST_F(Cli, BadInputIsOneLineNamingTheProblemWithExitCode2AndNoOutput) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
     EXPECT_EQ(Files(), before);
+}
+
+// Input a careless or hostile user gives: refused with one line and exit 2 before the plug-in
+// runs, and nothing in the folder changes (outputs already there keep their bytes).
+TEST_F(Cli, HostileInputIsRefusedAndLeavesEveryFileAsItWas) {
+    const std::vector<uint8_t> png = hostapp::EncodePng(MakeImage(40, 30, 1, Gray));
+    auto setBigEndian = [](std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = uint8_t(value >> (24 - 8 * i));
+    };
+    std::vector<uint8_t> badCrc = png;
+    badCrc[29] ^= 0x01; // the header chunk's checksum
+    Write(dir / "crc.png", badCrc);
+    std::vector<uint8_t> flipped = png; // one bit of the compressed rows, chunk checksum redone
+    const uint32_t idat = uint32_t(flipped[33]) << 24 | uint32_t(flipped[34]) << 16 |
+                          uint32_t(flipped[35]) << 8 | flipped[36];
+    flipped[41 + idat / 2] ^= 0x10;
+    setBigEndian(flipped, 41 + idat,
+                 hostapp::Crc32(std::span<const uint8_t>(flipped).subspan(37, idat + 4)));
+    Write(dir / "flip.png", flipped);
+    std::vector<uint8_t> huge = png; // a header announcing 16777216 x 64 pixels
+    setBigEndian(huge, 16, 1u << 24);
+    setBigEndian(huge, 20, 64);
+    Write(dir / "huge.png", huge);
+    Write(dir / "libm.so.6", png); // a module named without a folder
+    Write(dir / "r.bin", {'o', 'l', 'd'});
+    const std::map<std::string, std::vector<uint8_t>> before = Contents();
+    const std::string m = kModule.string();
+    const std::string settings = (dir / "config").string();
+    const std::string longName = In(std::string(252, 'n') + ".bin");
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string expected; // part of the one line
+    };
+    const std::vector<Case> cases = {
+        {{"workpath", "--image", In("crc.png"), "--records", In("r.bin"), "--module", m},
+         "crc.png: damaged PNG (bad checksum in chunk IHDR)"},
+        {{"workpath", "--image", In("flip.png"), "--records", In("r.bin"), "--module", m},
+         "flip.png: damaged PNG ("},
+        {{"workpath", "--image", In("huge.png"), "--records", In("r.bin"), "--module", m},
+         "huge.png: is 16777216x64 pixels, over the limit"},
+        {{"workpath", "--image", "/dev/zero", "--records", In("r.bin"), "--module", m},
+         "/dev/zero: not a PNG file"},
+        {{"workpath", "--image", "/proc/self/mem", "--records", In("r.bin"), "--module", m},
+         "/proc/self/mem: cannot be read"},
+        {{"filter", "--image", In("photo.png"), "--out", In("o.png"), "--script", "/dev/zero",
+          "--module", m},
+         "/dev/zero: is larger than the limit of 16777216 bytes"},
+        {{"workpath", "--image", In("photo.png"), "--records", In("photo.png"), "--module", m},
+         "--records: is the same file as --image"},
+        {{"workpath", "--image", In("photo.png"), "--records", In("r.bin"), "--svg", In("./r.bin"),
+          "--module", m},
+         "--svg: is the same file as --records"},
+        {{"workpath", "--image", In("photo.png"), "--records", In("r.bin"), "--svg", "", "--module",
+          m},
+         "--svg: needs a value, not an empty one"},
+        {{"workpath", "--image", "", "--records", In("r.bin")},
+         "--image: needs a value, not an empty one"},
+        {{"workpath", "--image", In("photo.png"), "--records", longName, "--module", m},
+         "--records: the file name is 256 bytes long"},
+        {{"workpath", "--image", In("photo.png"), "--records", In("r.bin"), "--settings",
+          In("none"), "--module", m},
+         "--settings: " + In("none") + ": no such folder"},
+        {{"workpath", "--image", In("gray.png"), "--source", "channel", "--records", In("r.bin"),
+          "--module", m},
+         "--source: channel: the document has no channel to trace"},
+        // Named without a folder, the file in the current folder is loaded, not a system library.
+        {{"plugins", "--module", "libm.so.6"}, "libm.so.6: cannot be loaded"},
+    };
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.arguments), 2) << c.expected;
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+        EXPECT_EQ(err.rfind("selvage-host: ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    fs::current_path(previous);
+    EXPECT_EQ(Contents(), before);
+}
+
+// Outputs are replaced, not written through: a link planted at an output's name is replaced
+// and its target keeps its bytes; names up to the file system's limit work; help names the
+// settings folder.
+TEST_F(Cli, OutputsReplaceLinksAndHelpNamesTheSettingsFolder) {
+    Write(dir / "victim.txt", {'k', 'e', 'e', 'p'});
+    fs::create_symlink(dir / "victim.txt", dir / "r.bin");
+    const fs::path settings = dir / "fresh-settings";
+    fs::create_directories(settings);
+    const std::string longName = In(std::string(246, 'n') + ".svg");
+    ASSERT_EQ(Run({"workpath", "--image", In("photo.png"), "--records", In("r.bin"), "--svg",
+                   longName, "--settings", settings.string(), "--module", kModule.string()}),
+              0)
+        << err;
+    EXPECT_EQ(hostapp::ReadFileBytes(dir / "victim.txt"),
+              (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::is_symlink(dir / "r.bin"));
+    EXPECT_GT(fs::file_size(dir / "r.bin"), 0u);
+    EXPECT_TRUE(fs::exists(longName));
+
+    ASSERT_EQ(Run({"workpath", "--help"}), 0);
+    EXPECT_NE(out.find("This run's settings folder: " + (dir / "config").string()),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(Cli, PluginsListsTheModulesPropertyLists) {

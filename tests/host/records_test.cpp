@@ -128,6 +128,17 @@ TEST(Records, TheSelectionBlockCarriesAWritableNewSelection) {
     EXPECT_EQ(p.supportedTreatments, 0b011);
     EXPECT_NE(p.documentInfo, nullptr);
     EXPECT_EQ(services.GetHost().PortChannel(p.newSelection->port), doc.CurrentNewSelection());
+    EXPECT_EQ(p.newSelection->maxVersion, 1);
+}
+
+TEST(Records, AHostCanOfferTheNewSelectionAtVersion0) {
+    hostapp::Document doc = LayeredDocument();
+    doc.versions.newSelection = 0;
+    hostapp::ScopedHostServices services(doc, hostapp::RecordKind::Selection);
+    const PISelectionParams& p = services.Params();
+    ASSERT_NE(p.newSelection, nullptr);
+    EXPECT_EQ(p.newSelection->maxVersion, 0);
+    EXPECT_NE(p.newSelection->port, nullptr); // still writable: the port is the record's core
 }
 
 // -- what the host does with a selection plug-in's answer ----------------------------------------

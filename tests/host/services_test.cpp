@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -90,11 +91,19 @@ TEST(Colour, ConversionsUseTheInterfaceUnits) {
         Components in, out;
     };
     const Case cases[] = {
-        {host::colorSpaceRGB, host::colorSpaceHSB, {255, 0, 0, 0}, {0, 255, 255, 0}},
-        {host::colorSpaceRGB, host::colorSpaceHSB, {0, 0, 255, 0}, {240, 255, 255, 0}},
-        {host::colorSpaceRGB, host::colorSpaceHSB, {255, 0, 255, 0}, {300, 255, 255, 0}},
-        {host::colorSpaceHSB, host::colorSpaceRGB, {120, 255, 128, 0}, {0, 128, 0, 0}},
-        {host::colorSpaceRGB, host::colorSpaceHSL, {0, 255, 255, 0}, {180, 255, 128, 0}},
+        // HSB and HSL: hue in degrees, saturation and brightness/lightness 0..359 for 0..100 %.
+        {host::colorSpaceRGB, host::colorSpaceHSB, {255, 0, 0, 0}, {0, 359, 359, 0}},
+        {host::colorSpaceRGB, host::colorSpaceHSB, {0, 0, 255, 0}, {240, 359, 359, 0}},
+        {host::colorSpaceRGB, host::colorSpaceHSB, {255, 0, 255, 0}, {300, 359, 359, 0}},
+        {host::colorSpaceRGB, host::colorSpaceHSB, {128, 64, 64, 0}, {0, 180, 180, 0}},
+        {host::colorSpaceRGB, host::colorSpaceHSB, {51, 51, 51, 0}, {0, 0, 72, 0}},
+        {host::colorSpaceHSB, host::colorSpaceRGB, {120, 359, 359, 0}, {0, 255, 0, 0}},
+        {host::colorSpaceHSB, host::colorSpaceRGB, {240, 359, 180, 0}, {0, 0, 128, 0}},
+        {host::colorSpaceHSB, host::colorSpaceRGB, {0, 0, 359, 0}, {255, 255, 255, 0}},
+        {host::colorSpaceRGB, host::colorSpaceHSL, {0, 255, 255, 0}, {180, 359, 180, 0}},
+        {host::colorSpaceRGB, host::colorSpaceHSL, {255, 255, 255, 0}, {0, 0, 359, 0}},
+        {host::colorSpaceHSL, host::colorSpaceRGB, {0, 359, 180, 0}, {255, 1, 1, 0}},
+        {host::colorSpaceHSL, host::colorSpaceRGB, {120, 0, 359, 0}, {255, 255, 255, 0}},
         {host::colorSpaceRGB, host::colorSpaceCMYK, {255, 255, 255, 0}, {255, 255, 255, 255}},
         {host::colorSpaceRGB, host::colorSpaceCMYK, {255, 0, 0, 0}, {255, 0, 0, 255}},
         {host::colorSpaceRGB, host::colorSpaceCMYK, {0, 0, 0, 0}, {255, 255, 255, 0}},
@@ -190,6 +199,129 @@ TEST_F(Services, OmittedServicesAndTheSignatureShowInTheRecords) {
     EXPECT_EQ(advance, nullptr);
     EXPECT_NE(progress, nullptr);
     EXPECT_THROW(TChannelPorts ports, suites::generic_exception);
+}
+
+// Every service in turn throws from inside its callbacks; the plug-in must see the interface's
+// out-of-memory code or a failure code, never the exception.
+TEST_F(Services, NoServiceLetsAnExceptionReachThePlugIn) {
+    hostapp::ScopedHostServices services(doc, host);
+    FilterRecord& record = services.Record();
+    const ChannelPort port = services.DocumentInfo()->targetCompositeChannels->port;
+    const HandleProcs& handles = *record.handleProcs;
+    const Handle handle = handles.newProc(4);
+    SPBasicSuite& basic = *record.sSPBasic;
+    const void* table = nullptr;
+    ASSERT_EQ(basic.AcquireSuite(host::kChannelPortsSuiteName, 3, &table), 0);
+    const auto& suite = *static_cast<const PSChannelPortsSuite3*>(table);
+    uint8_t pixel = 0;
+    const PixelMemoryDesc memory{&pixel, 8, 8, 0, 8};
+    uint8_t rgb[3] = {1, 2, 3};
+    PSPixelMap map{};
+    map.version = 1;
+    map.bounds = VRect{0, 0, 1, 1};
+    map.imageMode = host::modeRGBColor;
+    map.rowBytes = 3;
+    map.colBytes = 3;
+    map.planeBytes = 1;
+    map.baseAddr = rgb;
+
+    using hostapp::Service;
+    constexpr int32_t kNoCode = 1; // a call without a result code: it must merely return
+    struct Case {
+        Service service;
+        std::function<int32_t()> call;
+        int32_t outOfMemory, other;
+    };
+    const int32_t failed = host::errPlugInHostInsufficient;
+    const std::vector<Case> cases = {
+        {Service::HandleProcs, [&] { return int32_t(handles.setSizeProc(handle, 64)); },
+         host::memFullErr, failed},
+        {Service::HandleProcs, [&] { return handles.newProc(8) ? -1 : 0; }, 0, 0},
+        {Service::HandleProcs, [&] { return handles.getSizeProc(handle); }, 0, 0},
+        {Service::HandleProcs,
+         [&] {
+             handles.disposeProc(nullptr);
+             return kNoCode;
+         },
+         kNoCode, kNoCode},
+        {Service::BufferProcs,
+         [&] {
+             BufferID id = nullptr;
+             return int32_t(record.bufferProcs->allocateProc(16, &id));
+         },
+         host::memFullErr, failed},
+        {Service::PropertyProcs,
+         [&] {
+             intptr_t value = 0;
+             return int32_t(record.propertyProcs->getPropertyProc(
+                 host::signature8BIM, host::propImageMode, 0, &value, nullptr));
+         },
+         host::memFullErr, failed},
+        {Service::ColorServices,
+         [&] {
+             ColorServicesInfo info{};
+             info.infoSize = sizeof info;
+             info.selector = host::colorServicesConvertColor;
+             return int32_t(record.colorServices(&info));
+         },
+         host::memFullErr, failed},
+        {Service::DisplayPixels,
+         [&] {
+             const VRect area{0, 0, 1, 1};
+             return int32_t(record.displayPixels(&map, &area, 0, 0, nullptr));
+         },
+         host::memFullErr, failed},
+        {Service::AdvanceState, [&] { return int32_t(record.advanceState()); }, host::memFullErr,
+         failed},
+        {Service::Abort, [&] { return int32_t(record.abortProc()); }, 0, 0},
+        {Service::Progress,
+         [&] {
+             record.progressProc(1, 2);
+             return kNoCode;
+         },
+         kNoCode, kNoCode},
+        {Service::BasicSuite,
+         [&] {
+             const void* s = nullptr;
+             return basic.AcquireSuite(host::kBasicSuiteName, 1, &s);
+         },
+         host::memFullErr, host::kSPLogicError},
+        {Service::BasicSuite, [&] { return basic.IsEqual("a", "a"); }, 0, 0},
+        {Service::ChannelPortsSuite,
+         [&] {
+             VRect rect{0, 0, 1, 1};
+             return suite.ReadPixelsFromLevel(port, 1, &rect, &memory);
+         },
+         host::memFullErr, host::kSPLogicError},
+        {Service::ChannelPortsSuite,
+         [&] {
+             ChannelPort fresh = nullptr;
+             const VRect rect{0, 0, 4, 4};
+             return suite.New(&fresh, &rect, 8, 0);
+         },
+         host::memFullErr, host::kSPLogicError},
+        {Service::ChannelPortProcs,
+         [&] {
+             VRect rect{0, 0, 1, 1};
+             return int32_t(
+                 record.channelPortProcs->readPixelsProc(port, nullptr, &rect, &memory, &rect));
+         },
+         host::memFullErr, failed},
+    };
+    for (const Case& c : cases) {
+        for (const bool outOfMemory : {true, false}) {
+            host.faults.throws = {uint32_t(c.service), outOfMemory};
+            int32_t answer = 0;
+            EXPECT_NO_THROW(answer = c.call()) << uint32_t(c.service);
+            EXPECT_EQ(answer, outOfMemory ? c.outOfMemory : c.other)
+                << "service " << uint32_t(c.service) << (outOfMemory ? " out of memory" : "");
+        }
+    }
+    host.faults.throws = {};
+    // The services work again once nothing is injected.
+    EXPECT_EQ(handles.setSizeProc(handle, 64), 0);
+    handles.disposeProc(handle);
+    EXPECT_EQ(basic.ReleaseSuite(host::kChannelPortsSuiteName, 3), 0);
 }
 
 TEST(PortErrors, BadRequestsAreAnsweredWithTheirCodes) {
