@@ -15,7 +15,7 @@
 //
 // Stateless; any thread the callback itself may run on.
 
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 #include <new>
 #include <type_traits>

@@ -4,7 +4,7 @@
 // way a callback finds the host it serves.
 
 #include "host/host.h"
-#include "plugin/host_api.h"
+#include "hostapi/host_api.h"
 
 namespace hostapp {
 
