@@ -2,7 +2,7 @@
 // whole document, tile by tile as the magic tools walk it (BeginArea, rows, EndArea), with
 // 1, 4 and 16 colours on each side, without and with keep and drop areas (the areas' bits and
 // local colours are read per tile inside the timing, as a stroke reads them). Also the time
-// of the local colours of one 128 x 128 tile.
+// of the local colours of one 128 x 128 tile, near the areas' edges and far from them.
 //
 // Run: build/release/bench/keepdrop_bench --benchmark_repetitions=3
 //        --benchmark_report_aggregates_only   (one command line)
@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -179,21 +180,28 @@ void Operators(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Operator)->Apply(Operators);
 
-// The local colours of one 128 x 128 tile from the samples of a ring crossing it (near), and of
-// a tile whose margin holds no sample (far: the nearest sample is looked up over all).
+// The local colours of one 128 x 128 tile, with the samples also given as a flat list as the
+// area gives them. range(0): 0 = a tile the keep ring crosses (propagation and smoothing);
+// 1 = a tile far from the ring, whose margin holds no sample; 2 = a tile far to the right of
+// the drop band, whose nearest samples lie one per row along the band's edge.
 void BM_LocalColoursTile(benchmark::State& state) {
     Environment& env = Env();
-    env.SetAreas(true, false);
-    const TEdgeSamples& samples = KeepArea().Samples();
-    const bool near = state.range(0) != 0;
+    env.SetAreas(true, true);
+    const int which = int(state.range(0));
+    const TEdgeSamples& samples = which == 2 ? DropArea().Samples() : KeepArea().Samples();
+    std::vector<TSamplePoint> flat;
+    for (const auto& [at, colour] : samples)
+        flat.push_back({at, colour});
     // The ring's top passes through row 1000 of the middle column.
-    const XRect tile = near ? XRect(896, 2944, 1024, 3072) : XRect(3840, 5760, 3968, 5888);
+    const XRect tile = which == 0   ? XRect(896, 2944, 1024, 3072)
+                       : which == 1 ? XRect(3840, 5760, 3968, 5888)
+                                    : XRect(1920, 1920, 2048, 2048);
     for (auto _ : state) {
-        TPixelBuffer colours = ComputeLocalColours(samples, tile, 3);
+        TPixelBuffer colours = ComputeLocalColours(samples, tile, 3, flat);
         benchmark::DoNotOptimize(colours.Data());
     }
     state.counters["samples"] = double(samples.size());
 }
-BENCHMARK(BM_LocalColoursTile)->Arg(1)->Arg(0)->ArgName("near")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalColoursTile)->DenseRange(0, 2)->ArgName("tile")->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -20,8 +20,31 @@
 //    positions past the last inner cell read the last inner cell.
 //
 // When no sample lies in G's inner cells the propagation reaches nothing; then every pixel of
-// the tile takes the colour of the sample nearest to the tile's centre (found over all samples),
-// so no pixel is ever left without a colour. With no samples at all there is nothing to compute.
+// the tile takes the colour of its own nearest sample (found among all samples), of equally
+// near samples the first in row-major order (smallest row, then smallest column). Such a pixel
+// is a function of its position alone, so two such tiles side by side meet without a step.
+// Beside a tile the propagation did reach, the reached tile shows the nearest sample within its
+// margin, smoothed; the two agree where that is the same sample and the smoothing window holds
+// one colour. These pixels are not smoothed: they lie at least 64 pixels from the edge, where a
+// reached tile averages over 32 to 64 pixels of it, and smoothing them the same way would need
+// every tile's window to run on into its neighbours to keep the edges between them clean. So a
+// tile out of reach shows the regions of its nearest samples, each in one colour.
+//
+// The search is exact and costs about the tile's area:
+// - A sample s0 nearest to the tile's centre bounds every pixel's distance, so a sample can be
+//   the nearest one of a pixel only if that pixel is at least as near to it as to s0: that
+//   half-plane has to hold one of the tile's corners. One pass over all samples keeps those
+//   candidates; they are few (along an edge, about those facing the tile).
+// - The candidates are solved by lines, as an exact distance transform with labels: for each
+//   column x of the tile, each candidate row u offers its sample nearest to x (ties: the left
+//   one), a parabola (q - u)² + (x - h)² over the tile's rows q; the lower envelope of those
+//   parabolas, built in integers on a stack, gives every pixel of the column its nearest
+//   sample. Per column that is linear in the candidate rows plus the tile's height.
+// - When the candidates lie on fewer columns than rows (per pixel of the tile), the same is
+//   done with rows and columns exchanged; ties are still settled in row-major order, so both
+//   ways give the same result.
+// A direct search per pixel would cost the tile's area times the candidates, which is far more
+// for the hundreds of candidates along a long edge.
 //
 // Plain functions; any thread on its own data.
 
@@ -40,7 +63,7 @@ struct TSamplePoint {
 
 // The local colours of `tile` (not empty) from `samples` (not empty), `channels` (1..4) bytes
 // per pixel. `flat`, when given, holds the same samples as a list, which the search for the
-// nearest sample of a tile without samples in its margin walks faster than the set. Throws
+// nearest samples of a tile without samples in its margin walks faster than the set. Throws
 // std::invalid_argument for an empty tile or sample set.
 TPixelBuffer ComputeLocalColours(const TEdgeSamples& samples, const XRect& tile, int32_t channels,
                                  std::span<const TSamplePoint> flat = {});

@@ -6,7 +6,10 @@
 #include "keepdrop/keep_drop_scope.h"
 #include "keepdrop/reset_keep_drop_area_action.h"
 
+#include <algorithm>
+#include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,28 @@ using Colour = std::array<uint8_t, 4>;
 
 Colour Pattern(int32_t v, int32_t h) {
     return {uint8_t(v), uint8_t(h), uint8_t(v * 3 + h), 0};
+}
+
+// The colours of the samples nearest to (v, h), every one of equally near samples, in the
+// set's (row-major) order.
+std::vector<TAreaColour> NearestColours(const TEdgeSamples& samples, int32_t v, int32_t h) {
+    std::vector<TAreaColour> nearest;
+    int64_t best = std::numeric_limits<int64_t>::max();
+    for (const auto& [at, c] : samples) {
+        const int64_t dv = at.v - v, dh = at.h - h;
+        const int64_t d = dv * dv + dh * dh;
+        if (d < best)
+            nearest.clear();
+        if (d <= best) {
+            best = d;
+            nearest.push_back(c);
+        }
+    }
+    return nearest;
+}
+
+bool SameColour(const uint8_t* pixel, const TAreaColour& c) {
+    return pixel[0] == c[0] && pixel[1] == c[1] && pixel[2] == c[2];
 }
 
 class AreaTest : public EngineTest {
@@ -234,6 +259,138 @@ TEST_F(WideAreaTest, TilesBeyondTheMarginTakeTheNearestSample) {
     EXPECT_TRUE(AllOf(*far, Pattern(10, 300)));
     far = KeepArea().LocalColours({256, 0, 300, 64}, {64, 64});
     EXPECT_TRUE(AllOf(*far, Pattern(10, 10)));
+}
+
+// Tiles that no sample reaches, side by side: each pixel takes its own nearest sample, so the
+// colours go on across the tiles' edges. Each block is placed so that taking one colour per
+// tile would change colour at a tile edge.
+TEST_F(WideAreaTest, TilesBeyondTheMarginJoinWithoutASeam) {
+    struct Case {
+        const char* name;
+        std::vector<VPoint> samples;
+        XRect block;   // the tiles checked
+        XRect reached; // of those, the tile that the first sample alone reaches, or empty
+    };
+    const Case cases[] = {
+        // Four tiles out of reach; the two upper ones lean to different samples at their
+        // centres, as do the two left ones.
+        {"four tiles", {{20, 250}, {20, 420}, {200, 100}}, XRect(128, 256, 256, 384), XRect()},
+        // The left tile holds one sample in its margin and is that sample's colour
+        // throughout; the right one, out of reach, is nearer to the other sample at its
+        // centre but to the first one along their common edge.
+        {"beside a reached tile",
+         {{160, 100}, {159, 330}},
+         XRect(128, 128, 192, 256),
+         XRect(128, 128, 192, 192)},
+    };
+    // A lambda per case, so that a failing case stops only itself.
+    auto check = [&](const Case& c) {
+        ResetKeepDropAreas();
+        for (const VPoint p : c.samples)
+            Paint(KeepArea(), *colour, XRect::FromSize(p, {1, 1}),
+                  [](int32_t, int32_t) { return true; });
+        const TEdgeSamples& samples = KeepArea().Samples();
+        ASSERT_EQ(samples.size(), c.samples.size());
+        TPixelBuffer block(c.block, 3);
+        KeepArea().CopyLocalColours(c.block, {64, 64}, block.Cursor());
+        for (int32_t v = c.block.top; v < c.block.bottom; ++v)
+            for (int32_t h = c.block.left; h < c.block.right; ++h) {
+                const uint8_t* pixel = block.CursorAt({v, h}).pixel;
+                const std::vector<TAreaColour> nearest = NearestColours(samples, v, h);
+                if (c.reached.Contains(VPoint{v, h})) {
+                    ASSERT_TRUE(SameColour(pixel, Pattern(c.samples[0].v, c.samples[0].h)))
+                        << v << "," << h;
+                    continue;
+                }
+                ASSERT_TRUE(std::any_of(nearest.begin(), nearest.end(),
+                                        [&](const TAreaColour& n) { return SameColour(pixel, n); }))
+                    << v << "," << h;
+                // Across a tile edge (to the left and above): pixels with the same single
+                // nearest sample have the same colour.
+                for (const VPoint before : {VPoint{v, h - 1}, VPoint{v - 1, h}}) {
+                    const bool edge =
+                        (before.h != h && h % 64 == 0) || (before.v != v && v % 64 == 0);
+                    if (!edge || !c.block.Contains(before))
+                        continue;
+                    const std::vector<TAreaColour> there =
+                        NearestColours(samples, before.v, before.h);
+                    if (nearest.size() == 1 && there == nearest) {
+                        EXPECT_TRUE(SameColour(block.CursorAt(before).pixel, nearest[0]))
+                            << before.v << "," << before.h;
+                    }
+                }
+            }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+}
+
+// Tiles out of reach of every sample, solved against a brute-force search: every pixel takes
+// the colour of its nearest sample, of equally near ones the first in row-major order, with
+// and without the flat list, whether the samples lie along a few rows, a few columns or
+// everywhere around.
+TEST(LocalColoursTest, TilesOutOfReachTakeEachPixelsNearestSample) {
+    const XRect tile(1000, 2000, 1050, 2070); // 50 x 70, as at a document's edge
+    const XRect reach(tile.top - kLocalColourMargin + 1, tile.left - kLocalColourMargin + 1,
+                      tile.bottom + kLocalColourMargin - 1, tile.right + kLocalColourMargin - 1);
+    // A colour for every position of the range used, so that no two samples look alike.
+    auto colourAt = [](VPoint p) {
+        return TAreaColour{uint8_t(p.v), uint8_t(p.h), uint8_t((p.v >> 8) << 4 | (p.h >> 8)), 0};
+    };
+    std::mt19937 random(7);
+    auto within = [&](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+    };
+    struct Case {
+        const char* name;
+        std::vector<VPoint> points;
+    };
+    std::vector<Case> cases(5);
+    cases[0].name = "scattered";
+    for (int i = 0; i < 80; ++i)
+        cases[0].points.push_back({within(400, 1650), within(1400, 2700)});
+    cases[1].name = "a column on the left and a few points right";
+    for (int32_t v = 600; v < 1500; ++v)
+        cases[1].points.push_back({v, 1901});
+    cases[1].points.insert(cases[1].points.end(), {{990, 2300}, {1030, 2301}, {1100, 2250}});
+    cases[2].name = "rows above";
+    for (int32_t h = 1600; h < 2500; ++h) {
+        cases[2].points.push_back({880, h});
+        if (h % 3 == 0)
+            cases[2].points.push_back({820, h});
+    }
+    cases[3].name = "a lattice, with many equally near samples";
+    for (int32_t v = 700; v < 1400; v += 16)
+        for (int32_t h = 1700; h < 2400; h += 16)
+            cases[3].points.push_back({v, h});
+    cases[4].name = "two samples whose equal distances fall on a column";
+    cases[4].points = {{1025, 1901}, {1025, 2169}};
+
+    auto check = [&](const Case& c) {
+        TEdgeSamples samples;
+        for (const VPoint p : c.points)
+            if (!reach.Contains(p))
+                samples.emplace(p, colourAt(p));
+        std::vector<TSamplePoint> flat;
+        for (const auto& [at, colour] : samples)
+            flat.push_back({at, colour});
+        for (const bool withFlat : {false, true}) {
+            const TPixelBuffer local = ComputeLocalColours(
+                samples, tile, 3,
+                withFlat ? std::span<const TSamplePoint>(flat) : std::span<const TSamplePoint>());
+            for (int32_t v = tile.top; v < tile.bottom; ++v)
+                for (int32_t h = tile.left; h < tile.right; ++h)
+                    ASSERT_TRUE(SameColour(local.CursorAt({v, h}).pixel,
+                                           NearestColours(samples, v, h).front()))
+                        << v << "," << h << (withFlat ? " flat" : "");
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
 }
 
 // The areas inside the operators.
