@@ -293,8 +293,10 @@ SessionEvent ParseCommand(const Words& w) {
     const std::string_view word = w.Need(1, "command number or name");
     if (word[0] >= '0' && word[0] <= '9')
         command.number = Integer(word, "command", 1, 65535);
-    else
+    else if (Lower(word[0]) >= 'a' && Lower(word[0]) <= 'z')
         command.name = std::string(word);
+    else
+        Fail("command name " + Quoted(word) + " must start with a letter");
     w.NoMoreAfter(2);
     return command;
 }

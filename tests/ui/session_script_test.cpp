@@ -140,6 +140,7 @@ TEST(SessionScript, BadLinesNameTheirLineAndReason) {
         {"command 65536", "out of range"},
         {"command 12ab", "command needs a whole number"},
         {"command zoom in", "extra argument \"in\""},
+        {"command -5", "command name \"-5\" must start with a letter"},
         {"answer", "missing message, dialog, colour or file"},
         {"answer menu ok", "answer needs message, dialog, colour or file"},
         {"answer message maybe", "message answer needs ok, yes, no or cancel"},
