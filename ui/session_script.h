@@ -1,0 +1,193 @@
+#pragma once
+// Session scripts: a whole editing session written as text, one event per line, so that tests
+// and batch runs can drive the session through the same entry points the mouse and keyboard
+// reach. This file only reads the text; replaying the events is the headless backend's job.
+//
+// The format is documented for users in docs/session-scripts.md. In brief: words are separated
+// by spaces or tabs; blank lines and lines whose first non-blank character is '#' are skipped;
+// lines end with LF or CRLF. Every other line is one event:
+//   view WIDTH HEIGHT
+//   key down|up KEY [shift] [ctrl] [alt] [capslock] [repeat]
+//   mouse down|drag|up X Y [button left|right] [shift] [ctrl] [alt] [capslock] [image]
+//   wheel DELTA X Y [shift] [ctrl] [alt] [capslock]
+//   command NUMBER|NAME
+//   answer message ok|yes|no|cancel
+//   answer dialog ok|cancel [FIELD=VALUE ...]
+//   answer colour R G B | answer colour cancel
+//   answer file PATH | answer file cancel
+//   pointer X Y [down] [shift]
+//   tablet PRESSURE [lifted]
+//   wait MILLISECONDS
+//   snapshot FILE
+//
+// Modifiers are stored as the tools' modifier word, so replay hands them on unchanged.
+//
+// Pure functions; any thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace ui {
+
+// Bits of the modifier word (the same values the tools read).
+inline constexpr uint32_t kScriptRightButton = 0x02;
+inline constexpr uint32_t kScriptShift = 0x04;
+inline constexpr uint32_t kScriptControl = 0x08;
+inline constexpr uint32_t kScriptAlt = 0x20;
+inline constexpr uint32_t kScriptCapsLock = 0x80;
+
+// Limits: a longer script or line is refused before anything is read from it.
+inline constexpr size_t kMaxSessionScriptBytes = 1 << 20;
+inline constexpr size_t kMaxSessionScriptLine = 1000;
+// Coordinates (view or image) lie within ±kMaxScriptCoordinate; views are 1..kMaxScriptViewSize.
+inline constexpr int kMaxScriptCoordinate = 1000000;
+inline constexpr int kMaxScriptViewSize = 32767;
+inline constexpr int kMaxScriptWait = 600000; // milliseconds
+
+// view WIDTH HEIGHT: the work view's client size in pixels.
+struct ViewSizeEvent {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ViewSizeEvent&) const = default;
+};
+
+// key down|up: a virtual key (1..254) with the live modifiers; `repeat` marks auto-repeat.
+struct KeyEvent {
+    bool down = true;
+    int key = 0;
+    uint32_t modifiers = 0;
+    bool repeat = false;
+    bool operator==(const KeyEvent&) const = default;
+};
+
+enum class MousePhase { Down, Drag, Up };
+
+// mouse: a button press, a move with the button held, or the release. `modifiers` has
+// kScriptRightButton when the right button is meant. `image` marks image coordinates (replay
+// converts them through the work view); otherwise x and y are view coordinates.
+struct MouseEvent {
+    MousePhase phase = MousePhase::Down;
+    int x = 0;
+    int y = 0;
+    uint32_t modifiers = 0;
+    bool image = false;
+    bool operator==(const MouseEvent&) const = default;
+};
+
+// wheel: DELTA in wheel units (120 a notch, positive away from the user) at view point x, y.
+struct WheelEvent {
+    int delta = 0;
+    int x = 0;
+    int y = 0;
+    uint32_t modifiers = 0;
+    bool operator==(const WheelEvent&) const = default;
+};
+
+// command: a menu command by number (1..65535, name empty) or by name (number 0; the name is
+// resolved at replay).
+struct CommandEvent {
+    int number = 0;
+    std::string name;
+    bool operator==(const CommandEvent&) const = default;
+};
+
+enum class MessageButton { Ok, Yes, No, Cancel };
+
+// The answers are queued at their place in the script and used by the next message box, dialog,
+// colour picker or file dialog that opens.
+struct MessageAnswer {
+    MessageButton button = MessageButton::Ok;
+    bool operator==(const MessageAnswer&) const = default;
+};
+
+// answer dialog: OK or Cancel, after setting the named fields (in script order) to their text.
+struct DialogAnswer {
+    bool ok = true;
+    std::vector<std::pair<std::string, std::string>> fields;
+    bool operator==(const DialogAnswer&) const = default;
+};
+
+struct ColourAnswer {
+    bool cancelled = false;
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    bool operator==(const ColourAnswer&) const = default;
+};
+
+struct FileAnswer {
+    bool cancelled = false;
+    std::string path; // the rest of the line, spaces included
+    bool operator==(const FileAnswer&) const = default;
+};
+
+// pointer: one sample for the brush sampler, at view point x, y.
+struct PointerSample {
+    int x = 0;
+    int y = 0;
+    bool down = false;
+    bool shift = false;
+    bool operator==(const PointerSample&) const = default;
+};
+
+// tablet: one pen packet, pressure 0..1; `lifted` when the pen left the tablet.
+struct TabletPacket {
+    double pressure = 0;
+    bool lifted = false;
+    bool operator==(const TabletPacket&) const = default;
+};
+
+struct WaitEvent {
+    int milliseconds = 0;
+    bool operator==(const WaitEvent&) const = default;
+};
+
+// snapshot: write the work view as PNG to FILE (the rest of the line).
+struct SnapshotEvent {
+    std::string file;
+    bool operator==(const SnapshotEvent&) const = default;
+};
+
+using SessionEvent = std::variant<ViewSizeEvent, KeyEvent, MouseEvent, WheelEvent, CommandEvent,
+                                  MessageAnswer, DialogAnswer, ColourAnswer, FileAnswer,
+                                  PointerSample, TabletPacket, WaitEvent, SnapshotEvent>;
+
+// One event and the 1-based line it came from (for errors found while replaying).
+struct ScriptEvent {
+    int line = 0;
+    SessionEvent event;
+    bool operator==(const ScriptEvent&) const = default;
+};
+
+// A script that cannot be read. line() is 1-based, or 0 for the script as a whole (too large,
+// unreadable file); reason() is one line of plain English; what() is "line N: reason".
+class SessionScriptError : public std::runtime_error {
+public:
+    SessionScriptError(int line, const std::string& reason);
+    int line() const { return line_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    int line_;
+    std::string reason_;
+};
+
+// The events of `text` in order. Throws SessionScriptError at the first line that cannot be
+// read, and for text longer than kMaxSessionScriptBytes.
+std::vector<ScriptEvent> ParseSessionScript(std::string_view text);
+
+// Reads and parses a script file. Throws SessionScriptError (line 0) when the file cannot be
+// opened or is larger than kMaxSessionScriptBytes, which is checked before it is read.
+std::vector<ScriptEvent> ReadSessionScriptFile(const std::filesystem::path& file);
+
+// The virtual key of a key name ("a", "F5", "pagedown", "0x7E"), or 0 when there is none.
+// Letters and names are case-insensitive.
+int ScriptKeyCode(std::string_view name);
+
+} // namespace ui
