@@ -1,0 +1,24 @@
+#pragma once
+// FToolView: what the tools need of the view a mouse event came from. The window code derives
+// its views from it; tests use small fakes.
+//
+// Points and rectangles are in the view's tool coordinates: the coordinates in which the view
+// hands mouse positions to the tools. Rectangles are half-open (right and bottom excluded).
+
+#include "base/vrect.h"
+
+#include <cstdint>
+
+class FToolView {
+public:
+    virtual ~FToolView() = default;
+
+    // True while this view holds the mouse capture (a drag is in progress in it).
+    virtual bool HoldsCapture() const = 0;
+    // The part of the view's area that is visible now.
+    virtual VRect VisibleRect() const = 0;
+    // Scrolls the visible area by (dv, dh).
+    virtual void ScrollBy(int32_t dv, int32_t dh) = 0;
+    // Draws a focus rectangle in exclusive-or mode: drawing it twice erases it.
+    virtual void DrawFocusRect(const VRect& rect) = 0;
+};
