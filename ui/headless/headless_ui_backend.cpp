@@ -1,0 +1,192 @@
+#include "ui/headless/headless_ui_backend.h"
+
+#include "ui/headless/xor_pixels.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace ui {
+
+class HeadlessUiBackend::Xor final : public IXorContext {
+public:
+    Xor(HeadlessUiBackend& backend, ViewId view) : backend_(backend), view_(view) {}
+    void Draw(const XorPrimitive& primitive) override { backend_.DrawXor(view_, primitive); }
+
+private:
+    HeadlessUiBackend& backend_;
+    ViewId view_;
+};
+
+namespace {
+
+void CheckSize(VPoint size) {
+    if (size.v < 1 || size.h < 1)
+        throw std::logic_error("a view must be at least one pixel in each direction");
+}
+
+VRect Bounds(const Framebuffer& pixels) {
+    return VRect{0, 0, pixels.Height(), pixels.Width()};
+}
+
+} // namespace
+
+int HeadlessUiBackend::RunLoop(ILoopClient& client) {
+    quit_.reset();
+    while (!quit_) {
+        if (events_.empty())
+            return drainedExitCode_;
+        const SessionEvent event = std::move(events_.front());
+        events_.pop_front();
+        client.OnEvent(event);
+        for (int idle = 0; !quit_ && idle < kMaxIdleCalls; ++idle)
+            if (!client.OnIdle(idle))
+                break;
+    }
+    const int code = *quit_;
+    quit_.reset();
+    return code;
+}
+
+HeadlessUiBackend::View& HeadlessUiBackend::ViewOf(ViewId view) {
+    const auto found = views_.find(view);
+    if (found == views_.end())
+        throw std::logic_error("view " + std::to_string(view) + " is not open");
+    return found->second;
+}
+
+const HeadlessUiBackend::View& HeadlessUiBackend::ViewOf(ViewId view) const {
+    return const_cast<HeadlessUiBackend*>(this)->ViewOf(view);
+}
+
+ViewId HeadlessUiBackend::OpenView(VPoint size) {
+    CheckSize(size);
+    const ViewId id = nextView_++;
+    views_.emplace(id, View{Framebuffer(size), VRegion(), {}});
+    return id;
+}
+
+void HeadlessUiBackend::ResizeView(ViewId view, VPoint size) {
+    CheckSize(size);
+    View& v = ViewOf(view);
+    v.pixels.Resize(size);
+    v.invalid.Intersect(Bounds(v.pixels));
+}
+
+void HeadlessUiBackend::CloseView(ViewId view) {
+    ViewOf(view);
+    views_.erase(view);
+    if (captured_ == view)
+        captured_.reset();
+}
+
+Framebuffer& HeadlessUiBackend::FramebufferOf(ViewId view) {
+    return ViewOf(view).pixels;
+}
+
+const VRegion& HeadlessUiBackend::InvalidRegion(ViewId view) const {
+    return ViewOf(view).invalid;
+}
+
+VRegion HeadlessUiBackend::Validate(ViewId view) {
+    View& v = ViewOf(view);
+    VRegion taken = std::move(v.invalid);
+    v.invalid = VRegion();
+    return taken;
+}
+
+void HeadlessUiBackend::Invalidate(ViewId view, const VRect& rect) {
+    View& v = ViewOf(view);
+    v.invalid.Union(Intersection(VRegion(rect), Bounds(v.pixels)));
+}
+
+void HeadlessUiBackend::Scroll(ViewId view, const VRect& rect, VPoint by) {
+    View& v = ViewOf(view);
+    scrolls_.push_back({view, rect, by});
+    const VRegion area = Intersection(VRegion(rect), Bounds(v.pixels));
+    v.pixels.Move(rect, by);
+    // What was marked inside the area moves with the pixels; the rest of the mark stays.
+    VRegion moved = v.invalid;
+    moved.Intersect(area);
+    v.invalid.Subtract(area);
+    moved.Offset(by);
+    moved.Intersect(area);
+    // The part of the area no moved pixel landed on.
+    VRegion covered = area;
+    covered.Offset(by);
+    covered.Intersect(area);
+    VRegion uncovered = area;
+    uncovered.Subtract(covered);
+    v.invalid.Union(moved).Union(uncovered);
+}
+
+void HeadlessUiBackend::TakeCapture(ViewId view) {
+    ViewOf(view);
+    captured_ = view;
+    ++captureTakes_;
+}
+
+void HeadlessUiBackend::ReleaseCapture() {
+    if (!captured_)
+        ++strayReleases_;
+    captured_.reset();
+}
+
+std::unique_ptr<IXorContext> HeadlessUiBackend::XorContext(ViewId view) {
+    ViewOf(view);
+    return std::make_unique<Xor>(*this, view);
+}
+
+void HeadlessUiBackend::DrawXor(ViewId view, const XorPrimitive& primitive) {
+    View& v = ViewOf(view);
+    for (VPoint p : XorPixels(primitive))
+        v.pixels.Invert(p);
+    xorDrawn_.push_back({view, primitive});
+    auto& visible = v.visibleXor;
+    const auto same = std::find(visible.begin(), visible.end(), primitive);
+    if (same != visible.end())
+        visible.erase(same);
+    else
+        visible.push_back(primitive);
+}
+
+const std::vector<XorPrimitive>& HeadlessUiBackend::VisibleXor(ViewId view) const {
+    return ViewOf(view).visibleXor;
+}
+
+PaletteState HeadlessUiBackend::PaletteStateOf(int showCommand) const {
+    const auto found = palettes_.find(showCommand);
+    return found == palettes_.end() ? PaletteState::Absent : found->second;
+}
+
+PaletteState& HeadlessUiBackend::ExistingPalette(int showCommand, const char* operation) {
+    const auto found = palettes_.find(showCommand);
+    if (found == palettes_.end())
+        throw std::logic_error(std::string(operation) + " of palette " +
+                               std::to_string(showCommand) + ", which does not exist");
+    return found->second;
+}
+
+void HeadlessUiBackend::CreatePalette(int showCommand) {
+    if (!palettes_.emplace(showCommand, PaletteState::Hidden).second)
+        throw std::logic_error("palette " + std::to_string(showCommand) + " exists already");
+}
+
+void HeadlessUiBackend::ShowPalette(int showCommand) {
+    ExistingPalette(showCommand, "show") = PaletteState::Shown;
+}
+
+void HeadlessUiBackend::HidePalette(int showCommand) {
+    ExistingPalette(showCommand, "hide") = PaletteState::Hidden;
+}
+
+void HeadlessUiBackend::DestroyPalette(int showCommand) {
+    ExistingPalette(showCommand, "destroy");
+    palettes_.erase(showCommand);
+}
+
+bool HeadlessUiBackend::IsPaletteShown(int showCommand) const {
+    return PaletteStateOf(showCommand) == PaletteState::Shown;
+}
+
+} // namespace ui

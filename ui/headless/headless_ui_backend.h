@@ -1,0 +1,118 @@
+#pragma once
+// The UI backend for tests and the native command-line host: no windows, everything recorded.
+//
+// - The message loop takes its events from a queue (the session-script replay fills it). After
+//   each event it calls the client's idle step until that has no more work (at most
+//   kMaxIdleCalls times in a row). When the queue runs dry the loop ends as if QuitLoop had been
+//   called with the drained exit code (0 unless set).
+// - Each view is an offscreen RGBA framebuffer. Invalidated rectangles are merged into the
+//   view's invalid region, which stays until Validate takes it (as a paint would). Scrolls move
+//   the framebuffer's pixels and are recorded.
+// - Exclusive-or shapes invert the framebuffer's pixels and are recorded in order, so a test can
+//   ask which are still visible: a shape drawn an even number of times is erased.
+// - Capture, palette states, menu rebuilds and progress displays are recorded.
+//
+// One instance per test (or per process for the CLI host); not thread-safe.
+
+#include "image/region.h"
+#include "ui/headless/framebuffer.h"
+#include "ui/ui_backend.h"
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+enum class PaletteState { Absent, Hidden, Shown };
+
+struct XorRecord {
+    ViewId view = 0;
+    XorPrimitive primitive;
+    friend constexpr bool operator==(const XorRecord&, const XorRecord&) = default;
+};
+
+struct ScrollRecord {
+    ViewId view = 0;
+    VRect rect;
+    VPoint by;
+    friend constexpr bool operator==(const ScrollRecord&, const ScrollRecord&) = default;
+};
+
+class HeadlessUiBackend final : public IUiBackend {
+public:
+    static constexpr int kMaxIdleCalls = 10000;
+
+    // Scripting.
+    void QueueEvent(SessionEvent event) { events_.push_back(std::move(event)); }
+    size_t PendingEvents() const { return events_.size(); }
+    void SetDrainedExitCode(int code) { drainedExitCode_ = code; }
+
+    // Observation.
+    Framebuffer& FramebufferOf(ViewId view);
+    // The view's invalid region (merged) and the same region taken away, as a paint would.
+    const VRegion& InvalidRegion(ViewId view) const;
+    VRegion Validate(ViewId view);
+    const std::vector<ScrollRecord>& Scrolls() const { return scrolls_; }
+    // Every exclusive-or shape drawn, in order.
+    const std::vector<XorRecord>& XorDrawn() const { return xorDrawn_; }
+    // The shapes of a view still on screen: drawn an odd number of times, in the order of their
+    // last drawing.
+    const std::vector<XorPrimitive>& VisibleXor(ViewId view) const;
+    std::optional<ViewId> Captured() const { return captured_; }
+    int CaptureTakes() const { return captureTakes_; }
+    // ReleaseCapture calls made with nothing captured.
+    int StrayCaptureReleases() const { return strayReleases_; }
+    PaletteState PaletteStateOf(int showCommand) const;
+    const std::vector<int>& MenuRebuilds() const { return menuRebuilds_; }
+    framework::TRecordingProgressUi& RecordedProgress() { return progress_; }
+
+    // IUiBackend
+    int RunLoop(ILoopClient& client) override;
+    void QuitLoop(int exitCode) override { quit_ = exitCode; }
+    ViewId OpenView(VPoint size) override;
+    void ResizeView(ViewId view, VPoint size) override;
+    void CloseView(ViewId view) override;
+    void Invalidate(ViewId view, const VRect& rect) override;
+    void Scroll(ViewId view, const VRect& rect, VPoint by) override;
+    void TakeCapture(ViewId view) override;
+    void ReleaseCapture() override;
+    std::unique_ptr<IXorContext> XorContext(ViewId view) override;
+    void CreatePalette(int showCommand) override;
+    void ShowPalette(int showCommand) override;
+    void HidePalette(int showCommand) override;
+    void DestroyPalette(int showCommand) override;
+    bool IsPaletteShown(int showCommand) const override;
+    void RebuildMenus(int tableVersion) override { menuRebuilds_.push_back(tableVersion); }
+    framework::IProgressUi& Progress() override { return progress_; }
+
+private:
+    class Xor;
+    struct View {
+        Framebuffer pixels;
+        VRegion invalid;
+        std::vector<XorPrimitive> visibleXor;
+    };
+
+    View& ViewOf(ViewId view);
+    const View& ViewOf(ViewId view) const;
+    void DrawXor(ViewId view, const XorPrimitive& primitive);
+    PaletteState& ExistingPalette(int showCommand, const char* operation);
+
+    std::deque<SessionEvent> events_;
+    std::optional<int> quit_;
+    int drainedExitCode_ = 0;
+    std::map<ViewId, View> views_;
+    ViewId nextView_ = 1;
+    std::vector<ScrollRecord> scrolls_;
+    std::vector<XorRecord> xorDrawn_;
+    std::optional<ViewId> captured_;
+    int captureTakes_ = 0;
+    int strayReleases_ = 0;
+    std::map<int, PaletteState> palettes_;
+    std::vector<int> menuRebuilds_;
+    framework::TRecordingProgressUi progress_;
+};
+
+} // namespace ui

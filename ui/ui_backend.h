@@ -1,0 +1,98 @@
+#pragma once
+// What the portable views, tools and application need from windows, behind one small interface.
+//
+// Two implementations: ui/win32 (plain Win32 windows inside the host) and ui/headless (an
+// offscreen framebuffer per view, input replayed from a session script, everything recorded).
+// What the operating system offers beyond windows stays in platform/platform.h and is not
+// repeated here: message boxes, cursors, the modal dialogs (IPlatform::RunDialog runs their
+// models and returns the button), file dialogs. The progress display is the framework's
+// IProgressUi (base/progress_display.h); the backend hands out the one it implements.
+//
+// Views are the windows the backend draws into; the backend names them with a ViewId when it
+// opens them. Calls with a ViewId that is not open are programming errors (std::logic_error).
+//
+// Host thread only, inside a session.
+
+#include "base/progress_display.h"
+#include "base/vrect.h"
+#include "ui/session_script.h"
+#include "ui/xor_primitive.h"
+
+#include <memory>
+
+namespace ui {
+
+using ViewId = int;
+
+// Receives what the message loop delivers. The loop calls OnEvent for each input event (view
+// size, keys, mouse, wheel, commands, pointer samples, tablet packets, waits) and, when no
+// event is waiting, OnIdle with the count of idle calls since the last event (0, 1, 2...) until
+// OnIdle returns false or an event arrives.
+class ILoopClient {
+public:
+    virtual ~ILoopClient() = default;
+    virtual void OnEvent(const SessionEvent& event) = 0;
+    // True when the client has more idle work.
+    virtual bool OnIdle(int idleCount) = 0;
+};
+
+// Draws shapes in exclusive-or into one view; drawing a shape twice restores the pixels. The
+// context is released when the object goes.
+class IXorContext {
+public:
+    virtual ~IXorContext() = default;
+    virtual void Draw(const XorPrimitive& primitive) = 0;
+
+    void Line(VPoint from, VPoint to) { Draw(XorPrimitive::Line(from, to)); }
+    void Ellipse(const VRect& bounds) { Draw(XorPrimitive::Ellipse(bounds)); }
+    void Rectangle(const VRect& bounds) { Draw(XorPrimitive::Rectangle(bounds)); }
+    void FocusRectangle(const VRect& bounds) { Draw(XorPrimitive::FocusRectangle(bounds)); }
+};
+
+class IUiBackend {
+public:
+    virtual ~IUiBackend() = default;
+
+    // The message loop: delivers events to `client` until QuitLoop is called, then returns the
+    // code given to QuitLoop. QuitLoop called from inside the loop ends it after the current
+    // event or idle call.
+    virtual int RunLoop(ILoopClient& client) = 0;
+    virtual void QuitLoop(int exitCode) = 0;
+
+    // Views. The size is the client size in pixels (v = height, h = width), each at least 1.
+    virtual ViewId OpenView(VPoint size) = 0;
+    virtual void ResizeView(ViewId view, VPoint size) = 0;
+    virtual void CloseView(ViewId view) = 0;
+
+    // Marks `rect` (view coordinates) of a view for redrawing; the part outside the view is
+    // ignored.
+    virtual void Invalidate(ViewId view, const VRect& rect) = 0;
+    // Moves the pixels inside `rect` by `by` (v down, h right), clipped to `rect`, and marks the
+    // part of `rect` they left uncovered for redrawing. Parts already marked move with them.
+    virtual void Scroll(ViewId view, const VRect& rect, VPoint by) = 0;
+
+    // Mouse capture: while a view holds it, it receives the mouse wherever the pointer is.
+    // Taking it for another view moves it; releasing with nothing captured does nothing.
+    virtual void TakeCapture(ViewId view) = 0;
+    virtual void ReleaseCapture() = 0;
+
+    // An exclusive-or drawing context for a view.
+    virtual std::unique_ptr<IXorContext> XorContext(ViewId view) = 0;
+
+    // Palettes, named by the command that shows them. A palette is created hidden, then shown and
+    // hidden any number of times, then destroyed. Creating one that exists, or showing, hiding or
+    // destroying one that does not, is a programming error (std::logic_error).
+    virtual void CreatePalette(int showCommand) = 0;
+    virtual void ShowPalette(int showCommand) = 0;
+    virtual void HidePalette(int showCommand) = 0;
+    virtual void DestroyPalette(int showCommand) = 0;
+    virtual bool IsPaletteShown(int showCommand) const = 0;
+
+    // Builds the menus again from the command tables; `tableVersion` is their version.
+    virtual void RebuildMenus(int tableVersion) = 0;
+
+    // The progress display of this backend.
+    virtual framework::IProgressUi& Progress() = 0;
+};
+
+} // namespace ui
