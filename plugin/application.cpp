@@ -1,0 +1,59 @@
+#include "plugin/application.h"
+
+#include "base/memory_reserve.h"
+#include "base/message_box.h"
+#include "plugin/session_backend.h"
+
+#include <exception>
+
+namespace {
+constexpr double kWheelDeltaPerNotch = 120.0;
+}
+
+void FApplication::Quit(int exitCode) {
+    SessionBackend().QuitLoop(exitCode);
+}
+
+int FApplication::RunSession() {
+    return RunMessageLoop();
+}
+
+void FApplication::OnEvent(const ui::SessionEvent& event) {
+    if (!FrameworkPreTranslate(event)) {
+        PreTranslate(event);
+        Dispatch(event);
+    }
+    // A handler may have used the reserve up; take it again for the next message box.
+    TMemoryReserve::Instance().Take();
+}
+
+void FApplication::PreTranslate(const ui::SessionEvent& event) {
+    if (const auto* key = std::get_if<ui::KeyEvent>(&event)) {
+        if (key->down)
+            KeyDown(key->key, key->modifiers, key->repeat);
+        else
+            KeyUp(key->key, key->modifiers);
+    } else if (const auto* wheel = std::get_if<ui::WheelEvent>(&event)) {
+        MouseWheel(wheel->delta / kWheelDeltaPerNotch, wheel->modifiers);
+    }
+}
+
+void FApplication::Dispatch(const ui::SessionEvent& event) {
+    // Named commands are resolved to their numbers by the replay before they get here.
+    if (const auto* command = std::get_if<ui::CommandEvent>(&event); command && command->number)
+        DoCommand(command->number);
+}
+
+bool FApplication::OnIdle(int idleCount) {
+    if (FrameworkIdle(idleCount))
+        return true;
+    try {
+        return IdleHook();
+    } catch (const std::exception& error) {
+        ReportException(error, platform::MessageKind::Warning);
+    } catch (...) {
+        ShowMessageBox("Unknown exception caught in FApplication::OnIdle()!",
+                       platform::MessageKind::Warning);
+    }
+    return false;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// FApplication: the application object's part that every session shares.
+//
+// It is the message loop's client: each input event is pre-translated (key down and up, the
+// wheel in notches) and then dispatched (commands to DoCommand); when no event waits, the idle
+// step runs the framework's idle work and then IdleHook. The virtual operations below are what
+// derived applications refine; the defaults do nothing and return false.
+//
+// The backend is the process's session backend (plugin/session_backend.h), fetched when the
+// session needs it. Host thread only.
+
+#include "ui/ui_backend.h"
+
+#include <cstdint>
+
+// What UpdateCommand reports about one command.
+struct TCommandState {
+    bool enabled = true;
+    bool checked = false;
+};
+
+class FApplication : public ui::ILoopClient {
+public:
+    FApplication() = default;
+    FApplication(const FApplication&) = delete;
+    FApplication& operator=(const FApplication&) = delete;
+
+    // Ends the message loop; `exitCode` becomes RunSession's result.
+    virtual void Quit(int exitCode);
+    // Runs the message loop and returns its exit code.
+    virtual int RunSession();
+    // `flags` is the modifier word; `repeat` marks an auto-repeated key down.
+    virtual bool KeyDown(int /*key*/, uint32_t /*flags*/, bool /*repeat*/) { return false; }
+    virtual bool KeyUp(int /*key*/, uint32_t /*flags*/) { return false; }
+    // Idle work of the application; true when it wants to be called again.
+    virtual bool IdleHook() { return false; }
+    // `notches` is the wheel delta over 120.
+    virtual bool MouseWheel(double /*notches*/, uint32_t /*flags*/) { return false; }
+    virtual bool UpdateCommand(int /*command*/, TCommandState& /*state*/) { return false; }
+    virtual bool DoCommand(int /*command*/) { return false; }
+
+    // ui::ILoopClient
+    void OnEvent(const ui::SessionEvent& event) override;
+    // The idle step: never throws; an exception from IdleHook is reported and ends idle work.
+    bool OnIdle(int idleCount) override;
+
+protected:
+    // The message loop itself: delivers events and idle calls to this object until Quit.
+    virtual int RunMessageLoop() = 0;
+    // The framework's own idle work (none today); true when it wants more.
+    virtual bool FrameworkIdle(int /*idleCount*/) { return false; }
+    // The framework's own pre-translation; true when it consumed the event (nothing else is
+    // done with it then).
+    virtual bool FrameworkPreTranslate(const ui::SessionEvent& /*event*/) { return false; }
+
+private:
+    void PreTranslate(const ui::SessionEvent& event);
+    void Dispatch(const ui::SessionEvent& event);
+};

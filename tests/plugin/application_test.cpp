@@ -1,0 +1,367 @@
+// The editing session: how it starts, how its commands end it and what becomes the host's
+// result, the message loop's pre-translation and idle step, and the preferences around it.
+// Sessions run over a headless backend whose queued events stand for the user's input.
+
+#include "base/string_table.h"
+#include "history/action.h"
+#include "host/testing/test_host.h"
+#include "hostdoc/host_doc.h"
+#include "platform/headless/headless_platform.h"
+#include "plugin/selvage_application.h"
+#include "plugin/session_backend.h"
+#include "prefs/preferences_folder.h"
+#include "ui/headless/headless_ui_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <new>
+#include <stdexcept>
+
+extern "C" {
+void SELVAGEFILTER(int16_t, void*, intptr_t*, int16_t*);
+void SELVAGESELECTION(int16_t, void*, intptr_t*, int16_t*);
+}
+
+namespace {
+
+using platform::MessageAnswer;
+using platform::MessageKind;
+
+constexpr int kNotApplied = 1110;
+
+// The display check's platform can be made to fail, as a lost display driver would; it notes
+// the keyboard repeat speed it saw then.
+class SessionPlatform final : public platform::HeadlessPlatform {
+public:
+    using HeadlessPlatform::HeadlessPlatform;
+    int DisplayBitsPerPixel() override {
+        speedDuringSession = KeyboardRepeatSpeed();
+        if (failDisplay)
+            throw std::runtime_error("display lost");
+        return HeadlessPlatform::DisplayBitsPerPixel();
+    }
+    bool failDisplay = false;
+    int speedDuringSession = 0;
+};
+
+class ApplicationTest : public testing::Test {
+protected:
+    ApplicationTest()
+        : config_(std::filesystem::temp_directory_path() / "selvage-application-test"),
+          platform_((std::filesystem::remove_all(config_), config_)), scopedPlatform_(platform_),
+          scopedBackend_(backend_) {
+        // A script that runs out leaves without applying, as a user closing the window would.
+        backend_.SetDrainedExitCode(kNotApplied);
+    }
+    ~ApplicationTest() override {
+        THostDoc::Instance().ClearModified();
+        std::filesystem::remove_all(config_);
+    }
+
+    void Command(int number) { backend_.QueueEvent(ui::CommandEvent{number, {}}); }
+
+    std::vector<int> MessageIds() const {
+        std::vector<int> ids;
+        for (const auto& m : platform_.Messages()) {
+            int id = 0;
+            for (int candidate : {25, 1101, 1102, 1103, 2069, 2072, 15003})
+                if (m.text == strings::LoadWide(candidate))
+                    id = candidate;
+            ids.push_back(id);
+        }
+        return ids;
+    }
+
+    std::filesystem::path config_;
+    SessionPlatform platform_;
+    platform::ScopedPlatform scopedPlatform_;
+    ui::HeadlessUiBackend backend_;
+    TScopedSessionBackend scopedBackend_;
+    hostapp::Host host_;
+};
+
+hostapp::Document FilterDocument() {
+    return hostapp::MakeDocument(host::modeRGBColor, 64, 48, {32, 32}, {.transparency = true});
+}
+
+// Marks the host's document modified, as an editing action does.
+void ModifyDocument() {
+    struct Edit final : FAction {
+        Edit() : FAction(true, kModified) {}
+        FAction* Toggle(FDocument&) override { return this; }
+        uint32_t GetMemorySize() const override { return 0; }
+    };
+    THostDoc::Instance().DoAction(std::make_unique<Edit>());
+    ASSERT_TRUE(THostDoc::Instance().IsModified());
+}
+
+TEST_F(ApplicationTest, SaveApplyReturnsZeroAndTheHostKeepsWhatWasWritten) {
+    hostapp::Document doc = FilterDocument();
+    Command(command::kSaveApply);
+    const auto run = hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(run.committed);
+
+    Command(command::kSaveApply);
+    doc.AddSelection(255);
+    EXPECT_EQ(hostapp::RunSelection(&SELVAGESELECTION, doc, host_).result, 0);
+
+    // No input at all: the session ends without applying and the host discards nothing new.
+    const auto left = hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
+    EXPECT_EQ(left.result, kNotApplied);
+    EXPECT_FALSE(left.committed);
+    EXPECT_TRUE(platform_.Messages().empty());
+    EXPECT_FALSE(platform_.HostWindowGuarded());
+}
+
+TEST_F(ApplicationTest, A256ColourDisplayNeverStartsTheLoopAndGivesTheHostWindowBack) {
+    platform_.SetDisplayBitsPerPixel(8);
+    Command(command::kSaveApply);
+    hostapp::Document doc = FilterDocument();
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    EXPECT_EQ(MessageIds(), std::vector<int>{2069});
+    EXPECT_EQ(backend_.PendingEvents(), 1u) << "the Save/Apply was never taken";
+    EXPECT_FALSE(platform_.HostWindowGuarded());
+    EXPECT_EQ(platform_.KeyboardRepeatSpeed(), 31);
+    EXPECT_FALSE(std::filesystem::exists(PreferencesFilePath())) << "nothing was read or written";
+}
+
+TEST_F(ApplicationTest, RepeatSpeedAndHostWindowAreRestoredWhenTheSessionThrows) {
+    platform_.failDisplay = true;
+    hostapp::Document doc = FilterDocument();
+    const auto run = hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
+    EXPECT_NE(run.result, 0);
+    EXPECT_FALSE(run.committed);
+    EXPECT_EQ(platform_.speedDuringSession, 16);
+    EXPECT_EQ(platform_.KeyboardRepeatSpeed(), 31);
+    EXPECT_FALSE(platform_.HostWindowGuarded());
+}
+
+TEST_F(ApplicationTest, ExitAsksOnlyWhenTheDocumentWasModified) {
+    struct Case {
+        const char* what;
+        bool modified;
+        int exitCommand;
+        std::vector<MessageAnswer> answers;
+        int result;
+        size_t questions;
+        size_t eventsLeft; // of Exit, Exit, Save/Apply
+    } cases[] = {
+        {"unmodified Exit", false, command::kExit, {}, kNotApplied, 0, 2},
+        {"unmodified Exit (second command)", false, command::kExitToo, {}, kNotApplied, 0, 2},
+        {"Yes applies", true, command::kExit, {MessageAnswer::Yes}, 0, 1, 2},
+        {"No leaves", true, command::kExitToo, {MessageAnswer::No}, kNotApplied, 1, 2},
+        // Cancel goes on; the next Exit is answered No.
+        {"Cancel continues",
+         true,
+         command::kExit,
+         {MessageAnswer::Cancel, MessageAnswer::No},
+         kNotApplied,
+         2,
+         1},
+        // Closing the box is Cancel; an answer it does not offer continues too.
+        {"closed box continues",
+         true,
+         command::kExit,
+         {MessageAnswer::None, MessageAnswer::Yes},
+         0,
+         2,
+         1},
+        {"any other answer continues",
+         true,
+         command::kExit,
+         {MessageAnswer::Ok, MessageAnswer::No},
+         kNotApplied,
+         2,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_.ClearMessages();
+        THostDoc::Instance().ClearModified();
+        if (c.modified)
+            ModifyDocument();
+        for (MessageAnswer answer : c.answers)
+            platform_.QueueMessageAnswer(answer);
+        ui::HeadlessUiBackend backend;
+        backend.SetDrainedExitCode(kNotApplied);
+        const TScopedSessionBackend scoped(backend);
+        backend.QueueEvent(ui::CommandEvent{c.exitCommand, {}});
+        backend.QueueEvent(ui::CommandEvent{c.exitCommand, {}});
+        // Taken only if the exits did not end the session.
+        backend.QueueEvent(ui::CommandEvent{command::kSaveApply, {}});
+
+        TSelvageApplication application;
+        EXPECT_EQ(application.RunSession(), c.result);
+        EXPECT_EQ(backend.PendingEvents(), c.eventsLeft);
+        const std::vector<int> asked(c.questions, 25);
+        EXPECT_EQ(MessageIds(), asked);
+        for (const auto& m : platform_.Messages()) {
+            EXPECT_EQ(m.kind, MessageKind::Warning);
+            EXPECT_EQ(m.buttons, platform::MessageButtons::YesNoCancel);
+        }
+    }
+}
+
+TEST_F(ApplicationTest, PreferencesAreReadAtTheStartAndWrittenAtTheEnd) {
+    // First use: no file, no message; first-run values and a reset workspace.
+    TSelvageApplication application;
+    EXPECT_EQ(application.RunSession(), kNotApplied);
+    EXPECT_TRUE(platform_.Messages().empty());
+    EXPECT_EQ(application.LastPreferencesStatus(), PrefStatus::NotThisFormat);
+    EXPECT_EQ(application.WorkspaceResets(), 1);
+    EXPECT_TRUE(std::filesystem::exists(PreferencesFilePath()));
+
+    // Next time they are read back as they were written: nothing is reset.
+    Command(command::kSaveApply);
+    EXPECT_EQ(application.RunSession(), 0);
+    EXPECT_EQ(application.LastPreferencesStatus(), PrefStatus::Ok);
+    EXPECT_EQ(application.WorkspaceResets(), 1);
+    EXPECT_TRUE(platform_.Messages().empty());
+}
+
+TEST_F(ApplicationTest, PreferencesThatCannotBeSavedAreReportedWithoutChangingTheResult) {
+    // A plain file where the preferences folder should be: the preferences can be neither
+    // read nor written.
+    const std::filesystem::path folder = PreferencesFilePath().parent_path();
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    Command(command::kSaveApply);
+    TSelvageApplication application;
+    EXPECT_EQ(application.RunSession(), 0);
+    EXPECT_EQ(application.LastPreferencesStatus(), PrefStatus::NotThisFormat);
+    EXPECT_EQ(application.WorkspaceResets(), 1);
+    EXPECT_EQ(MessageIds(), std::vector<int>{1102});
+    EXPECT_EQ(platform_.Messages()[0].kind, MessageKind::Warning);
+}
+
+TEST_F(ApplicationTest, PreferencesOfAnotherVersionOrDamagedResetTheWorkspace) {
+    {
+        TSelvageApplication application; // writes a good file first
+        application.RunSession();
+    }
+    const std::filesystem::path file = PreferencesFilePath();
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string version = strings::Load(1034);
+    const size_t at = bytes.find(version);
+    ASSERT_NE(at, std::string::npos) << "the header carries the version text";
+
+    struct Case {
+        const char* what;
+        std::string content;
+        PrefStatus status;
+        int message;
+    };
+    std::string otherVersion = bytes;
+    otherVersion[at + version.size() - 1] ^= 1;
+    const std::string damaged = bytes + "not a record";
+    const Case cases[] = {{"another version", otherVersion, PrefStatus::OtherVersion, 1103},
+                          {"damaged", damaged, PrefStatus::Damaged, 1101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_.ClearMessages();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
+        TSelvageApplication application;
+        EXPECT_EQ(application.RunSession(), kNotApplied);
+        EXPECT_EQ(application.LastPreferencesStatus(), c.status);
+        EXPECT_EQ(application.WorkspaceResets(), 1);
+        EXPECT_EQ(MessageIds(), std::vector<int>{c.message});
+        EXPECT_EQ(platform_.Messages()[0].kind, MessageKind::Warning);
+    }
+}
+
+// An application that records what the loop hands it and fails in its idle work on demand.
+class RecordingApplication final : public TSelvageApplication {
+public:
+    bool KeyDown(int key, uint32_t flags, bool repeat) override {
+        seen.push_back("down " + std::to_string(key) + " " + std::to_string(flags) +
+                       (repeat ? " repeat" : ""));
+        return true;
+    }
+    bool KeyUp(int key, uint32_t flags) override {
+        seen.push_back("up " + std::to_string(key) + " " + std::to_string(flags));
+        return true;
+    }
+    bool MouseWheel(double notches, uint32_t flags) override {
+        seen.push_back("wheel " + std::to_string(notches) + " " + std::to_string(flags));
+        return true;
+    }
+    bool IdleHook() override {
+        ++idleCalls;
+        if (idleCalls == 1)
+            throw std::bad_alloc();
+        if (idleCalls == 2)
+            throw 7;
+        if (idleCalls == 3)
+            throw std::logic_error("idle went wrong");
+        return idleCalls < 6; // asks for two more calls, then rests
+    }
+    std::vector<std::string> seen;
+    int idleCalls = 0;
+};
+
+TEST_F(ApplicationTest, TheLoopPreTranslatesInputAndReportsIdleFailures) {
+    backend_.QueueEvent(ui::KeyEvent{true, 'B', ui::kScriptShift, true});
+    backend_.QueueEvent(ui::KeyEvent{false, 'B', 0, false});
+    backend_.QueueEvent(ui::WheelEvent{-240, 5, 5, ui::kScriptControl});
+    backend_.QueueEvent(ui::WheelEvent{60, 5, 5, 0});
+    RecordingApplication application;
+    EXPECT_EQ(application.RunSession(), kNotApplied);
+    EXPECT_EQ(application.seen,
+              (std::vector<std::string>{"down 66 4 repeat", "up 66 0", "wheel -2.000000 8",
+                                        "wheel 0.500000 0"}));
+
+    // Each failing idle call ended that idle run; the fourth event's run went on while wanted.
+    EXPECT_EQ(application.idleCalls, 6);
+    ASSERT_EQ(platform_.Messages().size(), 3u);
+    EXPECT_EQ(platform_.Messages()[0].text, strings::LoadWide(15003));
+    EXPECT_EQ(platform::Narrow(platform_.Messages()[1].text),
+              "Unknown exception caught in FApplication::OnIdle()!");
+    EXPECT_EQ(platform::Narrow(platform_.Messages()[2].text), "idle went wrong");
+    for (const auto& m : platform_.Messages())
+        EXPECT_EQ(m.kind, MessageKind::Warning);
+}
+
+TEST_F(ApplicationTest, HelpOpensTheGuideBesideTheModuleOrSaysItIsMissing) {
+    const std::filesystem::path module = config_ / "module";
+    platform_.SetModuleFolder(module);
+    Command(command::kHelp);
+    TSelvageApplication application;
+    application.RunSession();
+    EXPECT_EQ(MessageIds(), std::vector<int>{2072});
+    EXPECT_EQ(platform_.Messages()[0].kind, MessageKind::Information);
+    EXPECT_TRUE(platform_.OpenedFiles().empty());
+
+    const std::filesystem::path guide =
+        module / strings::LoadWide(20105) / strings::LoadWide(20106);
+    std::filesystem::create_directories(guide.parent_path());
+    std::ofstream(guide) << "guide";
+    platform_.ClearMessages();
+    Command(command::kHelp);
+    application.RunSession();
+    EXPECT_TRUE(platform_.Messages().empty());
+    EXPECT_EQ(platform_.OpenedFiles(), std::vector<std::filesystem::path>{guide});
+}
+
+TEST_F(ApplicationTest, OnlyTheValueOneSuppressesTheProcessorDialog) {
+    platform_.SetProcessor({5, 9});
+    hostapp::Document doc = FilterDocument();
+    for (const auto& [value, shown] : {std::pair{0u, true}, {2u, true}, {1u, false}}) {
+        platform_.WriteUserValue(u"DontWarnAboutBadCpu", value);
+        bool asked = false;
+        platform_.QueueDialog([&asked](platform::HeadlessDialogControls&, platform::IDialogModel&) {
+            asked = true;
+            return 1;
+        });
+        EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+        EXPECT_EQ(asked, shown) << value;
+        EXPECT_EQ(platform_.ReadUserValue(u"DontWarnAboutBadCpu"), value) << "box left unticked";
+    }
+}
+
+} // namespace
