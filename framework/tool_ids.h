@@ -13,6 +13,8 @@ constexpr int kBucketFill = 3290;
 constexpr int kMagicWand = 3300;
 constexpr int kAirbrush = 3310;
 constexpr int kHand = 3315;
+// The navigator tool has no button and no tooltip; it goes by the number of its cursor.
+constexpr int kNavigator = 3316;
 constexpr int kZoom = 3320;
 constexpr int kChisel = 3330;
 constexpr int kKeepHighlighter = 3340;

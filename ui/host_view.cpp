@@ -1,0 +1,335 @@
+#include "ui/host_view.h"
+
+#include "framework/tool.h"
+#include "framework/tool_ids.h"
+#include "history/end_tracking.h"
+#include "render/draw_view.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// The view holding the mouse capture, for the end-tracking handler.
+THostView* capturing = nullptr;
+IUiBackend* capturingBackend = nullptr;
+std::vector<TMapView*> navigators;
+
+VRect Shifted(const VRect& r, VPoint by) {
+    return {r.top + by.v, r.left + by.h, r.bottom + by.v, r.right + by.h};
+}
+
+} // namespace
+
+// ---- THostView
+
+THostView::THostView(IUiBackend& backend, VPoint clientSize, VPoint documentSize)
+    : backend_(backend), id_(backend.OpenView(clientSize)) {
+    framework::SetEndTrackingHandler(&THostView::EndTrackingHandler);
+    geometry_.SetDocumentSize(documentSize);
+    geometry_.Resize(clientSize);
+    geometry_.ScrollTo(geometry_.VisibleRect());
+}
+
+THostView::~THostView() {
+    ToolViewGoingAway(this);
+    if (capturing == this) {
+        capturing = nullptr;
+        backend_.ReleaseCapture();
+    }
+    backend_.CloseView(id_);
+}
+
+void THostView::EndTrackingHandler() {
+    THostView* view = std::exchange(capturing, nullptr);
+    if (!view)
+        return;
+    capturingBackend->ReleaseCapture();
+    ToolCancel();
+}
+
+VRect THostView::ClientRect() const {
+    const VPoint size = geometry_.ClientSize();
+    return {0, 0, size.v, size.h};
+}
+
+void THostView::InvalidateAll() {
+    backend_.Invalidate(id_, ClientRect());
+}
+
+void THostView::Apply(const FScrollChange& change) {
+    if (!change.changed)
+        return;
+    backend_.Scroll(id_, ClientRect(), change.shift);
+    ContentChanged();
+}
+
+void THostView::DocumentResized(VPoint documentSize) {
+    geometry_.SetDocumentSize(documentSize);
+    geometry_.ScrollTo(geometry_.VisibleRect());
+    InvalidateAll();
+    ContentChanged();
+}
+
+void THostView::Resize(VPoint clientSize) {
+    if (geometry_.Resize(clientSize).changed)
+        ContentChanged();
+}
+
+void THostView::ScrollTo(const VRect& content) {
+    Apply(geometry_.ScrollTo(content));
+}
+
+void THostView::ScrollBy(int32_t dv, int32_t dh) {
+    Apply(geometry_.ScrollBy({dv, dh}));
+}
+
+void THostView::CenterOn(VPoint document) {
+    Apply(geometry_.CenterOn(document));
+}
+
+void THostView::HandleScroll(FScrollAxis axis, FScrollRequest request, int32_t thumb) {
+    Apply(geometry_.HandleScroll(axis, request, thumb));
+}
+
+void THostView::SetScale(double scale) {
+    geometry_.SetScale(scale);
+    // The content may now be smaller than the client (centred) or end before the visible
+    // rectangle does.
+    geometry_.ScrollTo(geometry_.VisibleRect());
+    InvalidateAll();
+    ContentChanged();
+}
+
+bool THostView::ZoomTo(const VRect& document, double scale) {
+    if (!geometry_.ZoomTo(document, scale))
+        return false;
+    InvalidateAll();
+    ContentChanged();
+    return true;
+}
+
+void THostView::FitOnScreen(bool snap) {
+    geometry_.FitOnScreen(geometry_.ClientSize(), snap);
+    geometry_.ScrollTo(geometry_.VisibleRect());
+    InvalidateAll();
+    ContentChanged();
+}
+
+void THostView::Paint(const VRegion& clientUpdate, void* platformContext) {
+    VRegion update = clientUpdate;
+    update.Offset(geometry_.DrawingOrigin());
+    Draw(update, platformContext);
+}
+
+void THostView::Draw(const VRegion& viewUpdate, void* platformContext) {
+    if (!rendering_)
+        return;
+    DrawView(*rendering_, viewUpdate,
+             TViewGeometry{geometry_.Scale(), geometry_.Base(), geometry_.DrawingOrigin()},
+             platformContext);
+}
+
+void THostView::MouseWentDown(VPoint client, FModifiers modifiers) {
+    BeforeMouseDown();
+    backend_.TakeCapture(id_);
+    capturing = this;
+    capturingBackend = &backend_;
+    ToolMouseDown(this, geometry_.ClientToView(client), modifiers);
+}
+
+void THostView::MouseMoved(VPoint client, FModifiers modifiers) {
+    const VPoint view = geometry_.ClientToView(client);
+    if (HoldsCapture())
+        ToolMouseDrag(this, view, modifiers);
+    else
+        MouseHovered(view, modifiers);
+    ToolAdjustCursor(this, geometry_.ClientToView(client), modifiers);
+}
+
+void THostView::MouseWentUp(VPoint client, FModifiers modifiers) {
+    if (capturing == this) {
+        capturing = nullptr;
+        backend_.ReleaseCapture();
+    }
+    ToolMouseUp(this, geometry_.ClientToView(client), modifiers);
+}
+
+void THostView::MouseLeft() {
+    ToolAdjustCursor(nullptr, {}, 0);
+}
+
+void THostView::Activated() {
+    ToolContextViewChanged(this);
+}
+
+bool THostView::HoldsCapture() const {
+    return capturing == this;
+}
+
+VRect THostView::VisibleRect() const {
+    const VPoint o = geometry_.DrawingOrigin();
+    const VPoint size = geometry_.ClientSize();
+    return {o.v, o.h, o.v + size.v, o.h + size.h};
+}
+
+void THostView::DrawFocusRect(const VRect& rect) {
+    const VPoint o = geometry_.DrawingOrigin();
+    backend_.XorContext(id_)->FocusRectangle(Shifted(rect, {-o.v, -o.h}));
+}
+
+// ---- TWorkView
+
+TWorkView::TWorkView(IUiBackend& backend, VPoint clientSize, VPoint documentSize)
+    : THostView(backend, clientSize, documentSize) {}
+
+TWorkView::~TWorkView() {
+    if (framework::WorkView() == this) {
+        framework::SetWorkView(nullptr);
+        TMapView::RefreshMarks();
+    }
+}
+
+void TWorkView::Activated() {
+    THostView::Activated();
+    if (framework::WorkView() != this) {
+        framework::SetWorkView(this);
+        TMapView::RefreshMarks();
+    }
+}
+
+void TWorkView::ContentChanged() {
+    if (framework::WorkView() == this)
+        TMapView::RefreshMarks();
+}
+
+void TWorkView::MouseHovered(VPoint /*view*/, FModifiers /*modifiers*/) {
+    FTool* map = FindTool(tool_id::kNavigator);
+    if (map && CurrentTool() == map)
+        ReleaseTemporaryTool(*map);
+}
+
+void TWorkView::BeforeMouseDown() {
+    MouseHovered({}, 0);
+}
+
+bool TWorkView::IsZoomCommandEnabled(int command) {
+    const FMagnifiedToolView* work = framework::WorkView();
+    switch (command) {
+    case kZoomInCommand:
+        return work && work->Geometry().NextZoomIn() > work->Geometry().Scale();
+    case kZoomOutCommand:
+        return work && work->Geometry().NextZoomOut() < work->Geometry().Scale();
+    case kFitOnScreenCommand:
+    case kActualPixelsCommand:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TWorkView::DoZoomCommand(int command) {
+    auto* work = dynamic_cast<TWorkView*>(framework::WorkView());
+    if (!work || !IsZoomCommandEnabled(command))
+        return false;
+    switch (command) {
+    case kZoomInCommand:
+        work->ZoomIn();
+        return true;
+    case kZoomOutCommand:
+        work->ZoomOut();
+        return true;
+    case kFitOnScreenCommand:
+        work->FitOnScreen(false);
+        return true;
+    case kActualPixelsCommand:
+        work->ActualPixels();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TWorkView::ZoomIn() {
+    ZoomTo(VisibleDocumentRect(), Geometry().NextZoomIn());
+}
+
+void TWorkView::ZoomOut() {
+    ZoomTo(VisibleDocumentRect(), Geometry().NextZoomOut());
+}
+
+void TWorkView::ActualPixels() {
+    ZoomTo(VisibleDocumentRect(), 1.0);
+}
+
+// ---- TMapView
+
+TMapView::TMapView(IUiBackend& backend, VPoint clientSize, VPoint documentSize)
+    : THostView(backend, clientSize, documentSize) {
+    SetSnap(true);
+    navigators.push_back(this);
+    DrawMark();
+}
+
+TMapView::~TMapView() {
+    EraseMark();
+    navigators.erase(std::find(navigators.begin(), navigators.end(), this));
+}
+
+const std::vector<TMapView*>& TMapView::Navigators() {
+    return navigators;
+}
+
+void TMapView::Fit() {
+    const VPoint document = Geometry().DocumentSize();
+    EraseMark();
+    ZoomTo(VRect{0, 0, document.v, document.h}, 0.0);
+    const VPoint content = Geometry().ContentSize();
+    const VPoint size{std::max(content.v, 1), std::max(content.h, 1)};
+    Backend().ResizeView(Id(), size);
+    Resize(size);
+    DrawMark();
+}
+
+void TMapView::RefreshMarks() {
+    for (TMapView* view : navigators)
+        view->EraseMark();
+    for (TMapView* view : navigators)
+        view->DrawMark();
+}
+
+void TMapView::ContentChanged() {
+    EraseMark();
+    DrawMark();
+}
+
+void TMapView::EraseMark() {
+    if (mark_)
+        Backend().XorContext(Id())->Rectangle(*std::exchange(mark_, std::nullopt));
+}
+
+void TMapView::DrawMark() {
+    FMagnifiedToolView* work = framework::WorkView();
+    if (mark_ || !work || work == this)
+        return;
+    const XRect view = Geometry().DocToViewRect(work->VisibleDocumentRect());
+    const VPoint o = Geometry().DrawingOrigin();
+    mark_ = Shifted(view, {-o.v, -o.h});
+    Backend().XorContext(Id())->Rectangle(*mark_);
+}
+
+void TMapView::Draw(const VRegion& viewUpdate, void* platformContext) {
+    EraseMark();
+    THostView::Draw(viewUpdate, platformContext);
+    DrawMark();
+}
+
+void TMapView::MouseHovered(VPoint /*view*/, FModifiers /*modifiers*/) {
+    FTool* map = FindTool(tool_id::kNavigator);
+    FTool* current = CurrentTool();
+    if (map && current != map && (!current || current->GetID() != tool_id::kHand))
+        PushTemporaryTool(*map);
+}
+
+} // namespace ui
