@@ -8,6 +8,7 @@
 #include "host/png_io.h"
 #include "host/protocol.h"
 #include "host/work_path.h"
+#include "hostapi/session_result.h"
 
 #include <cstdlib>
 #include <new>
@@ -323,6 +324,13 @@ std::string KindText(OSType kind) {
 }
 
 int Failed(std::ostream& err, const std::string& command, const RunResult& run) {
+    // The plug-in has shown the script's bad line ("line N: reason") through the platform.
+    if (run.result == host::kSessionScriptRejected) {
+        err << "selvage-host: " << command
+            << ": the session script cannot be read (see the line above); nothing was "
+               "written\n";
+        return kBadInput;
+    }
     err << "selvage-host: " << command << ": the plug-in returned " << DescribeResult(run.result)
         << "; nothing was written\n";
     return kPluginFailed;
@@ -597,8 +605,8 @@ std::string Usage() {
             "Outputs are checked before the plug-in runs (an output must not be an input or\n"
             "  another output), written to staging files beside them and replaced together only\n"
             "  when the command succeeds; an interrupted run removes its staging files.\n"
-            "Exit codes: 0 done, 1 the plug-in returned a non-zero result, 2 bad input (or no\n"
-            "  memory left).\n";
+            "Exit codes: 0 done, 1 the plug-in returned a non-zero result, 2 bad input (a session\n"
+            "  script with a bad line included, or no memory left).\n";
     return text;
 }
 
@@ -607,6 +615,7 @@ std::string DescribeResult(int16_t result) {
         {0, "success"},
         {1, "an error the plug-in has reported"},
         {1110, "the session ended without applying"},
+        {host::kSessionScriptRejected, "the session script cannot be read"},
         {host::userCanceledErr, "cancelled"},
         {host::memFullErr, "out of memory"},
         {host::paramErr, "parameter error"},

@@ -2,6 +2,7 @@
 
 #include "base/memory_reserve.h"
 #include "base/message_box.h"
+#include "plugin/script_replay.h"
 #include "plugin/session_backend.h"
 
 #include <exception>
@@ -40,8 +41,18 @@ void FApplication::PreTranslate(const ui::SessionEvent& event) {
 
 void FApplication::Dispatch(const ui::SessionEvent& event) {
     // Named commands are resolved to their numbers by the replay before they get here.
-    if (const auto* command = std::get_if<ui::CommandEvent>(&event); command && command->number)
-        DoCommand(command->number);
+    if (const auto* command = std::get_if<ui::CommandEvent>(&event)) {
+        if (command->number)
+            DoCommand(command->number);
+    } else if (std::holds_alternative<ui::ViewSizeEvent>(event) ||
+               std::holds_alternative<ui::MouseEvent>(event) ||
+               std::holds_alternative<ui::PointerSample>(event) ||
+               std::holds_alternative<ui::TabletPacket>(event) ||
+               std::holds_alternative<ui::SnapshotEvent>(event)) {
+        RouteViewEvent(event);
+    } else {
+        ReplayPlatformEvent(event);
+    }
 }
 
 bool FApplication::OnIdle(int idleCount) {

@@ -2,7 +2,8 @@
 // FApplication: the application object's part that every session shares.
 //
 // It is the message loop's client: each input event is pre-translated (key down and up, the
-// wheel in notches) and then dispatched (commands to DoCommand); when no event waits, the idle
+// wheel in notches) and then dispatched (commands to DoCommand, a script's answers to the
+// platform's queues, the view's events to RouteViewEvent); when no event waits, the idle
 // step runs the framework's idle work and then IdleHook. The virtual operations below are what
 // derived applications refine; the defaults do nothing and return false.
 //
@@ -38,6 +39,9 @@ public:
     virtual bool MouseWheel(double /*notches*/, uint32_t /*flags*/) { return false; }
     virtual bool UpdateCommand(int /*command*/, TCommandState& /*state*/) { return false; }
     virtual bool DoCommand(int /*command*/) { return false; }
+    // The events that belong to the work view (its size, the mouse, pointer samples, tablet
+    // packets, snapshots). The work view routes them; without one they are dropped.
+    virtual void RouteViewEvent(const ui::SessionEvent& /*event*/) {}
 
     // ui::ILoopClient
     void OnEvent(const ui::SessionEvent& event) override;

@@ -19,6 +19,10 @@ ui::IUiBackend& SessionBackend() {
     return installed ? *installed : EmptyBackend();
 }
 
+bool SessionBackendInstalled() {
+    return installed != nullptr;
+}
+
 ui::IUiBackend* SetSessionBackend(ui::IUiBackend* backend) {
     ui::IUiBackend* const previous = installed;
     installed = backend;

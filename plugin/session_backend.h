@@ -4,7 +4,7 @@
 // Tests and the command-line host install a backend (usually a headless one with queued events)
 // for a scope with TScopedSessionBackend. When none is installed the session runs over a
 // headless backend with no events: its message loop ends at once with 1110, so the session ends
-// without applying.
+// without applying. RunSession (plugin/session.h) installs one for a session script.
 //
 // Host thread only.
 
@@ -12,6 +12,8 @@
 
 // The installed backend, or the empty headless one.
 ui::IUiBackend& SessionBackend();
+// True when a backend is installed (the empty one stands in otherwise).
+bool SessionBackendInstalled();
 // Installs `backend` (null: none) and returns the one installed before.
 ui::IUiBackend* SetSessionBackend(ui::IUiBackend* backend);
 

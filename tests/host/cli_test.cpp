@@ -355,6 +355,47 @@ TEST_F(Cli, APlugInRefusalIsExitCode1WithItsResultAndNoOutput) {
     EXPECT_EQ(Files(), before);
 }
 
+TEST_F(Cli, SessionScriptsEndTheSessionAndABadLineChangesNothing) {
+    const std::string m = kModule.string();
+    struct Case {
+        const char* what;
+        std::string script;
+        int exitCode;
+        std::string expected; // part of standard error; empty: none looked for
+    } cases[] = {
+        {"apply by name", "view 400 300\nkey down a\nkey up a\ncommand apply\n", 0, ""},
+        {"save by number", "# batch\ncommand 32768\n", 0, ""},
+        {"exit", "wheel 120 10 10 ctrl\ncommand exit\ncommand apply\n", 1, "1110"},
+        {"a script that runs out", "answer message no\nwait 10\n", 1, "1110"},
+        {"bad line", "view 400 300\n\nkey down pgdn\ncommand apply\n", 2,
+         "line 3: unknown key name \"pgdn\""},
+        {"unknown command name", "view 400 300\ncommand apply\ncommand paint\n", 2,
+         "line 3: unknown command name \"paint\""},
+        {"dialog field by name", "answer dialog ok tolerance=5\n", 2, "line 1: dialog field"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string command : {"filter", "select"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + command);
+            Write(dir / "session.txt", std::vector<uint8_t>(c.script.begin(), c.script.end()));
+            const auto before = Contents();
+            const std::string output = command == "filter" ? "--out" : "--out-selection";
+            ::testing::internal::CaptureStderr();
+            const int code = Run({command, "--image", In("photo.png"), output, In("o.png"),
+                                  "--script", In("session.txt"), "--module", m});
+            const std::string messages = ::testing::internal::GetCapturedStderr() + err;
+            EXPECT_EQ(code, c.exitCode) << messages;
+            if (!c.expected.empty()) {
+                EXPECT_NE(messages.find(c.expected), std::string::npos) << messages;
+            }
+            if (c.exitCode == 0) {
+                EXPECT_TRUE(fs::exists(dir / "o.png"));
+                fs::remove(dir / "o.png");
+            }
+            EXPECT_EQ(Contents(), before) << "only the output may change";
+        }
+    }
+}
+
 TEST(WorkPathRecords, KnotsAreFractionsOfTheDocumentAndMalformedRecordsAreRefused) {
     // Fill rule; a closed subpath of two knots at (0.5, 0.25) and (1, 1) of a 100 x 200 image.
     std::vector<uint8_t> records(26 * 4, 0);

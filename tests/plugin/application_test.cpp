@@ -7,6 +7,7 @@
 #include "host/testing/test_host.h"
 #include "hostdoc/host_doc.h"
 #include "platform/headless/headless_platform.h"
+#include "plugin/script_replay.h"
 #include "plugin/selvage_application.h"
 #include "plugin/session_backend.h"
 #include "prefs/preferences_folder.h"
@@ -365,3 +366,59 @@ TEST_F(ApplicationTest, OnlyTheValueOneSuppressesTheProcessorDialog) {
 }
 
 } // namespace
+
+// A session script's answers wait on the platform for the boxes and dialogs that follow; the
+// view's events go to the view's route, and nothing of them reaches the commands.
+TEST_F(ApplicationTest, ScriptedAnswersReachThePlatformAndViewEventsTheView) {
+    struct ViewRecorder final : TSelvageApplication {
+        void RouteViewEvent(const ui::SessionEvent& event) override { routed.push_back(event); }
+        std::vector<ui::SessionEvent> routed;
+    };
+    ModifyDocument();
+    std::vector<ui::ScriptEvent> events = ui::ParseSessionScript("view 200 100\n"
+                                                                 "mouse down 10 10 image\n"
+                                                                 "answer file masks/a b.png\n"
+                                                                 "answer dialog cancel 1908=50\n"
+                                                                 "wait 250\n"
+                                                                 "answer message no\n"
+                                                                 "command exit\n"
+                                                                 "command apply\n");
+    ResolveSessionScript(events);
+    for (const ui::ScriptEvent& scripted : events)
+        backend_.QueueEvent(scripted.event);
+    ViewRecorder application;
+    const uint32_t start = platform_.Milliseconds();
+    EXPECT_EQ(application.RunSession(), kNotApplied) << "Exit was answered No";
+    EXPECT_EQ(backend_.PendingEvents(), 1u) << "Save/Apply never ran";
+    ASSERT_EQ(MessageIds(), std::vector<int>{25});
+    EXPECT_EQ(platform_.Messages()[0].answer, MessageAnswer::No);
+    EXPECT_EQ(application.routed, (std::vector<ui::SessionEvent>{
+                                      ui::ViewSizeEvent{200, 100},
+                                      ui::MouseEvent{ui::MousePhase::Down, 10, 10, 0, true}}));
+    EXPECT_GE(platform_.Milliseconds() - start, 250u);
+    EXPECT_EQ(platform_.AskFile(platform::FileDialog{}), std::filesystem::path("masks/a b.png"));
+}
+
+TEST(SessionScriptCommands, NamesResolveToTheirNumbersAndAnUnknownNameIsItsLinesError) {
+    std::vector<ui::ScriptEvent> events = ui::ParseSessionScript(
+        "command apply\ncommand exit\ncommand undo\ncommand zoom-in\ncommand fit\n"
+        "command invert\ncommand 5\n");
+    ResolveSessionScript(events);
+    std::vector<int> numbers;
+    for (const ui::ScriptEvent& scripted : events)
+        numbers.push_back(std::get<ui::CommandEvent>(scripted.event).number);
+    EXPECT_EQ(numbers, (std::vector<int>{32768, 32771, 32792, 32850, 32852, 32795, 5}));
+    for (const auto& [name, number] : ScriptCommandNames())
+        EXPECT_EQ(ScriptCommandNumber(name), number) << name << " is named twice";
+
+    for (const char* bad : {"command apply\n\ncommand Apply\n", "view 9 9\n# x\ncommand zoom\n",
+                            "command 1\nwait 1\nanswer dialog ok 1=2 name=3\n"}) {
+        std::vector<ui::ScriptEvent> script = ui::ParseSessionScript(bad);
+        try {
+            ResolveSessionScript(script);
+            ADD_FAILURE() << bad;
+        } catch (const ui::SessionScriptError& error) {
+            EXPECT_EQ(error.line(), 3) << bad;
+        }
+    }
+}

@@ -1,0 +1,142 @@
+#include "plugin/script_replay.h"
+
+#include "history/history_commands.h"
+#include "platform/headless/headless_platform.h"
+#include "plugin/selvage_application.h"
+
+#include <charconv>
+#include <optional>
+
+namespace {
+
+// The views' zoom commands and the document-wide edits, by number.
+constexpr int kRevert = 32776;
+constexpr int kLoadWorkspace = 32769;
+constexpr int kSaveWorkspace = 32770;
+constexpr int kChoke = 32790;
+constexpr int kInvertMask = 32795;
+constexpr int kApplyToAll = 32796;
+constexpr int kZoomIn = 32850;
+constexpr int kZoomOut = 32851;
+constexpr int kFitOnScreen = 32852;
+constexpr int kActualPixels = 32853;
+
+std::optional<int> ControlNumber(std::string_view field) {
+    int id = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), id);
+    if (error != std::errc() || end != field.data() + field.size() || id < 1 || id > 65535)
+        return std::nullopt;
+    return id;
+}
+
+// The platform's answer queues exist only on the headless platform (tests and the native
+// host); this is the one place that looks for it.
+platform::HeadlessPlatform* HeadlessPlatform() {
+    return dynamic_cast<platform::HeadlessPlatform*>(&platform::Platform());
+}
+
+platform::MessageAnswer ToPlatform(ui::MessageButton button) {
+    switch (button) {
+    case ui::MessageButton::Ok:
+        return platform::MessageAnswer::Ok;
+    case ui::MessageButton::Yes:
+        return platform::MessageAnswer::Yes;
+    case ui::MessageButton::No:
+        return platform::MessageAnswer::No;
+    case ui::MessageButton::Cancel:
+        return platform::MessageAnswer::Cancel;
+    }
+    return platform::MessageAnswer::None;
+}
+
+constexpr int kDialogOk = 1;
+constexpr int kDialogCancel = 2;
+
+} // namespace
+
+const std::vector<std::pair<std::string_view, int>>& ScriptCommandNames() {
+    static const std::vector<std::pair<std::string_view, int>> names = {
+        {"apply", command::kSaveApply},
+        {"save", command::kSaveApply},
+        {"exit", command::kExit},
+        {"close", command::kExitToo},
+        {"revert", kRevert},
+        {"load-workspace", kLoadWorkspace},
+        {"save-workspace", kSaveWorkspace},
+        {"reset-workspace", command::kResetWorkspace},
+        {"undo", framework::kCommandUndo},
+        {"redo", framework::kCommandRedo},
+        {"undo-stroke", framework::kCommandUndoStroke},
+        {"redo-stroke", framework::kCommandRedoStroke},
+        {"apply-to-all", kApplyToAll},
+        {"invert", kInvertMask},
+        {"choke", kChoke},
+        {"zoom-in", kZoomIn},
+        {"zoom-out", kZoomOut},
+        {"fit", kFitOnScreen},
+        {"actual-pixels", kActualPixels},
+        {"help", command::kHelp},
+    };
+    return names;
+}
+
+int ScriptCommandNumber(std::string_view name) {
+    for (const auto& [known, number] : ScriptCommandNames())
+        if (known == name)
+            return number;
+    return 0;
+}
+
+void ResolveSessionScript(std::vector<ui::ScriptEvent>& events) {
+    for (ui::ScriptEvent& scripted : events) {
+        if (auto* command = std::get_if<ui::CommandEvent>(&scripted.event);
+            command && !command->name.empty()) {
+            command->number = ScriptCommandNumber(command->name);
+            if (!command->number)
+                throw ui::SessionScriptError(scripted.line,
+                                             "unknown command name \"" + command->name + "\"");
+        } else if (const auto* dialog = std::get_if<ui::DialogAnswer>(&scripted.event)) {
+            for (const auto& field : dialog->fields)
+                if (!ControlNumber(field.first))
+                    throw ui::SessionScriptError(scripted.line,
+                                                 "dialog field \"" + field.first +
+                                                     "\" is not a control number (1 to 65535)");
+        }
+    }
+}
+
+std::vector<ui::ScriptEvent> LoadSessionScript(const std::filesystem::path& file) {
+    std::vector<ui::ScriptEvent> events = ui::ReadSessionScriptFile(file);
+    ResolveSessionScript(events);
+    return events;
+}
+
+bool ReplayPlatformEvent(const ui::SessionEvent& event) {
+    platform::HeadlessPlatform* const headless = HeadlessPlatform();
+    if (const auto* message = std::get_if<ui::MessageAnswer>(&event)) {
+        if (headless)
+            headless->QueueMessageAnswer(ToPlatform(message->button));
+    } else if (const auto* dialog = std::get_if<ui::DialogAnswer>(&event)) {
+        if (headless)
+            headless->QueueDialog([answer = *dialog](platform::HeadlessDialogControls& controls,
+                                                     platform::IDialogModel& model) {
+                for (const auto& [field, value] : answer.fields)
+                    controls.Type(model, *ControlNumber(field), platform::Widen(value));
+                return answer.ok ? kDialogOk : kDialogCancel;
+            });
+    } else if (const auto* file = std::get_if<ui::FileAnswer>(&event)) {
+        if (headless)
+            headless->QueueFileAnswer(
+                file->cancelled ? std::nullopt
+                                : std::optional<std::filesystem::path>(std::filesystem::path(
+                                      std::u8string(file->path.begin(), file->path.end()))));
+    } else if (const auto* wait = std::get_if<ui::WaitEvent>(&event)) {
+        if (headless)
+            headless->AdvanceMilliseconds(uint32_t(wait->milliseconds));
+    } else if (!std::holds_alternative<ui::ColourAnswer>(event)) {
+        return false;
+    }
+    // The colour picker is the host's own window, which no script reaches yet: a colour
+    // answer is accepted and left unused.
+    return true;
+}
