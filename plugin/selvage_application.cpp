@@ -2,8 +2,11 @@
 
 #include "base/message_box.h"
 #include "base/string_table.h"
+#include "framework/tool_keys.h"
+#include "framework/view_tools.h"
 #include "hostdoc/host_doc.h"
 #include "plugin/session.h"
+#include "plugin/session_backend.h"
 #include "prefs/session_preferences.h"
 
 #include <filesystem>
@@ -37,6 +40,7 @@ int TSelvageApplication::RunSession() {
         DoCommand(command::kResetWorkspace);
 
     const int result = TPlugInApplication::RunSession();
+    workView_.reset(); // the session's windows go with it
 
     // A failure is reported inside; it never changes the result.
     WriteSessionPreferences();
@@ -57,6 +61,13 @@ bool TSelvageApplication::DoCommand(int command) {
         return true;
     case command::kHelp:
         ShowHelp();
+        return true;
+    case ui::TWorkView::kZoomInCommand:
+    case ui::TWorkView::kZoomOutCommand:
+    case ui::TWorkView::kFitOnScreenCommand:
+    case ui::TWorkView::kActualPixelsCommand:
+        if (!ui::TWorkView::DoZoomCommand(command))
+            platform::Platform().Beep();
         return true;
     default:
         return TPlugInApplication::DoCommand(command);
@@ -95,4 +106,71 @@ void TSelvageApplication::ShowHelp() const {
         platform::Platform().OpenWithShell(file);
     else
         ShowStringMessage(kHelpNotFoundMessage, platform::MessageKind::Information);
+}
+
+namespace {
+
+constexpr int kPageUpKey = 0x21;
+constexpr int kPageDownKey = 0x22;
+
+// The tools that work on views live as long as the process and register themselves.
+void EnsureViewTools() {
+    static TZoomTool zoom;
+    static TPanTool hand;
+    static TMapTool navigator;
+}
+
+} // namespace
+
+bool TSelvageApplication::KeyDown(int key, uint32_t flags, bool repeat) {
+    EnsureViewTools();
+    if (workView_ && (key == kPageUpKey || key == kPageDownKey) && !repeat) {
+        if (key == kPageDownKey)
+            workView_->PageDown();
+        else
+            workView_->PageUp();
+        return true;
+    }
+    return ToolKeyDown(key, FModifiers(flags), repeat);
+}
+
+bool TSelvageApplication::KeyUp(int key, uint32_t flags) {
+    return ToolKeyUp(key, FModifiers(flags));
+}
+
+void TSelvageApplication::RouteViewEvent(const ui::SessionEvent& event) {
+    EnsureViewTools();
+    if (const auto* size = std::get_if<ui::ViewSizeEvent>(&event)) {
+        const VPoint client{size->height, size->width};
+        if (!workView_) {
+            const VRect document = THostDoc::Instance().Bounds();
+            workView_ = std::make_unique<ui::TWorkView>(
+                SessionBackend(), client,
+                VPoint{document.bottom - document.top, document.right - document.left});
+            workView_->Activated();
+        } else {
+            workView_->Resize(client);
+        }
+        return;
+    }
+    const auto* mouse = std::get_if<ui::MouseEvent>(&event);
+    if (!mouse || !workView_)
+        return; // pointer samples, tablet packets and snapshots arrive with their tools
+    VPoint at{mouse->y, mouse->x};
+    if (mouse->image) {
+        const FMagnifiedViewGeometry& geometry = workView_->Geometry();
+        at = geometry.ViewToClient(geometry.DocToView(at));
+    }
+    const FModifiers modifiers(mouse->modifiers);
+    switch (mouse->phase) {
+    case ui::MousePhase::Down:
+        workView_->MouseWentDown(at, modifiers);
+        break;
+    case ui::MousePhase::Drag:
+        workView_->MouseMoved(at, modifiers);
+        break;
+    case ui::MousePhase::Up:
+        workView_->MouseWentUp(at, modifiers);
+        break;
+    }
 }

@@ -11,7 +11,9 @@
 
 #include "plugin/plug_in_application.h"
 #include "prefs/preference_file.h"
+#include "ui/host_view.h"
 
+#include <memory>
 #include <optional>
 
 namespace command {
@@ -28,6 +30,16 @@ public:
 
     int RunSession() override;
     bool DoCommand(int command) override;
+    // Keys go to the tools (tool keys, the space-hold rule, parameter keys) and Page Up/Down
+    // to the work view.
+    bool KeyDown(int key, uint32_t flags, bool repeat) override;
+    bool KeyUp(int key, uint32_t flags) override;
+    // The view's events: `view` opens or resizes the work view, mouse events go through it to
+    // the current tool (image coordinates are converted by the view's geometry).
+    void RouteViewEvent(const ui::SessionEvent& event) override;
+
+    // The session's work view, or null outside a session or before it has a size.
+    ui::TWorkView* WorkView() const { return workView_.get(); }
 
     // Observation: how the preferences read went in the last session (none when the display
     // was refused), and how often the workspace was reset.
@@ -40,6 +52,7 @@ private:
     void ResetWorkspace();
     void ShowHelp() const;
 
+    std::unique_ptr<ui::TWorkView> workView_;
     std::optional<PrefStatus> lastPreferences_;
     int workspaceResets_ = 0;
 };

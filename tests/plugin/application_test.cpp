@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <fstream>
 #include <new>
 #include <stdexcept>
@@ -422,3 +424,36 @@ TEST(SessionScriptCommands, NamesResolveToTheirNumbersAndAnUnknownNameIsItsLines
         }
     }
 }
+
+namespace {
+
+// A scripted session reaches the tools through the work view: H picks the hand, a drag scrolls
+// the view by the pointer's travel, and Page Down scrolls by nine tenths of the view's height.
+TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
+    hostapp::Document doc =
+        hostapp::MakeDocument(host::modeRGBColor, 2000, 1500, {128, 128}, {.transparency = true});
+    constexpr int kH = 0x48;
+    constexpr int kPageDown = 0x22;
+    backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
+    backend_.QueueEvent(ui::KeyEvent{true, kH, 0, false});
+    backend_.QueueEvent(ui::KeyEvent{false, kH, 0, false});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Up, 200, 170, 0, false});
+    backend_.QueueEvent(ui::KeyEvent{true, kPageDown, 0, false});
+    Command(command::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    for (const auto& m : platform_.Messages())
+        ADD_FAILURE() << "message: " << platform::Narrow(m.text);
+
+    std::vector<VPoint> moves;
+    for (const ui::ScrollRecord& scroll : backend_.Scrolls())
+        moves.push_back(scroll.by);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(std::abs(moves[0].h), 50);
+    EXPECT_EQ(std::abs(moves[0].v), 30);
+    EXPECT_EQ(std::abs(moves[1].h), 0);
+    EXPECT_EQ(std::abs(moves[1].v), 360); // 9/10 of 400
+}
+
+} // namespace
