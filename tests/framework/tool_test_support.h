@@ -84,6 +84,7 @@ protected:
         log.clear();
     }
     ~ToolWorld() override {
+        ToolViewGoingAway(&view); // the fake view goes with the fixture
         PopToolsTo(nullptr);
         framework::SetEndTrackingHandler(nullptr);
     }
