@@ -6,18 +6,15 @@
 #include "hostapi/host_services.h"
 #include "hostdoc/document_change.h"
 #include "hostdoc/host_doc.h"
+#include "image/image_mode.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/keep_drop_preferences.h"
 #include "keepdrop/parameters.h"
 
 #include <exception>
-#include <iterator>
 
 namespace {
-
-// Bytes per pixel of the host's image modes 0 to 14 (8 bits per channel).
-constexpr int32_t kBytesPerPixel[] = {1, 1, 1, 3, 4, 3, 3, 1, 1, 3, 2, 6, 4, 4, 4};
 
 // Another document: both areas start again.
 const TDocumentChangeHook resetAreas([] { ResetKeepDropAreas(); });
@@ -48,13 +45,12 @@ int16_t ColourSpaceOf(int32_t mode) {
 
 std::optional<TDocumentIdentity> CallDocumentIdentity() {
     const TCallState& call = CallState();
-    if (call.pluginKind == PluginKind::None || call.imageMode < 0 ||
-        call.imageMode >= int32_t(std::size(kBytesPerPixel)))
+    if (call.pluginKind == PluginKind::None || !IImageMode::IsKnown(call.imageMode))
         return std::nullopt;
     TDocumentIdentity identity;
     identity.rect = DocumentGeometry().documentRect;
     identity.mode = call.imageMode;
-    identity.bytesPerPixel = kBytesPerPixel[call.imageMode];
+    identity.bytesPerPixel = IImageMode(call.imageMode).BytesPerPixel();
     try {
         identity.title = HostServices().GetComplexProperty(host::propTitle);
     } catch (const std::exception&) {
