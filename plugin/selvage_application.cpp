@@ -4,6 +4,7 @@
 #include "base/string_table.h"
 #include "framework/tool_keys.h"
 #include "framework/view_tools.h"
+#include "hostapi/host_services.h"
 #include "hostdoc/host_doc.h"
 #include "plugin/session.h"
 #include "plugin/session_backend.h"
@@ -34,20 +35,59 @@ int TSelvageApplication::RunSession() {
     }
     // The work window and the palettes are the window shell's; the session's own part starts
     // with the preferences.
+    // The navigators are preference owners: bound to this session before the preferences are
+    // read, closed after they are written.
+    const VRect document = THostDoc::Instance().Bounds();
+    navigators_.Open(SessionBackend(),
+                     VPoint{document.bottom - document.top, document.right - document.left},
+                     TRenderingSetup::ForCurrentCall());
     const TSessionPreferencesRead read = ReadSessionPreferences();
     lastPreferences_ = read.status;
     if (read.resetWorkspace)
         DoCommand(command::kResetWorkspace);
 
-    const int result = TPlugInApplication::RunSession();
-    workView_.reset(); // the session's windows go with it
+    int result = kSessionNotApplied;
+    try {
+        result = TPlugInApplication::RunSession();
+    } catch (...) {
+        CloseSessionWindows();
+        throw;
+    }
+    workView_.reset(); // the work window goes first; the navigators' places are written
+    workRendering_.reset();
 
     // A failure is reported inside; it never changes the result.
     WriteSessionPreferences();
+    navigators_.Close();
     return result;
 }
 
+void TSelvageApplication::CloseSessionWindows() {
+    workView_.reset();
+    workRendering_.reset();
+    navigators_.Close();
+}
+
+bool TSelvageApplication::UpdateCommand(int command, TCommandState& state) {
+    if (const std::optional<bool> enabled = navigators_.IsCommandEnabled(command)) {
+        state.enabled = *enabled;
+        return true;
+    }
+    if (command >= ui::TWorkView::kZoomInCommand && command <= ui::TWorkView::kActualPixelsCommand) {
+        state.enabled = ui::TWorkView::IsZoomCommandEnabled(command);
+        return true;
+    }
+    return TPlugInApplication::UpdateCommand(command, state);
+}
+
 bool TSelvageApplication::DoCommand(int command) {
+    if (navigators_.IsCommandEnabled(command).has_value()) {
+        if (!*navigators_.IsCommandEnabled(command))
+            platform::Platform().Beep();
+        else
+            navigators_.DoCommand(command);
+        return true;
+    }
     switch (command) {
     case command::kSaveApply:
         Quit(kApplied);
@@ -138,24 +178,70 @@ bool TSelvageApplication::KeyUp(int key, uint32_t flags) {
     return ToolKeyUp(key, FModifiers(flags));
 }
 
+namespace {
+
+std::u16string DocumentTitle() {
+    try {
+        return platform::Widen(HostServices().GetComplexProperty(host::propTitle));
+    } catch (const std::exception&) {
+        return {}; // a host without the property: the caption shows the zoom alone
+    }
+}
+
+// The normal-pressure axis of a scripted pen runs from 0 to this.
+constexpr int32_t kTabletPressureMax = 1023;
+
+// A script's pen packet as the tablet delivers it: cursor 0, the tip (button 1) down unless
+// the pen was lifted, no position, the normal pressure on the axis 0 to kTabletPressureMax.
+FTabletPacket TabletPacketOf(const ui::TabletPacket& packet) {
+    const int32_t pressure =
+        packet.lifted ? 0 : int32_t(packet.pressure * kTabletPressureMax + 0.5);
+    return FTabletPacket{0, packet.lifted ? 0 : 1, 0, 0, pressure};
+}
+
+} // namespace
+
+void TSelvageApplication::OpenWorkView(VPoint clientSize) {
+    const VRect document = THostDoc::Instance().Bounds();
+    workRendering_ = std::make_unique<TRendering>(TRenderingSetup::ForCurrentCall());
+    workView_ = std::make_unique<ui::TWorkView>(
+        SessionBackend(), clientSize,
+        VPoint{document.bottom - document.top, document.right - document.left});
+    workView_->SetRendering(workRendering_.get());
+    workView_->SetDocumentTitle(DocumentTitle());
+    workView_->Activated();
+}
+
+void TSelvageApplication::SaveSnapshot(const std::string& file) {
+    const std::optional<std::string> failure =
+        workView_ ? SessionBackend().SaveViewImage(workView_->Id(), std::filesystem::u8path(file))
+                  : std::optional<std::string>("there is no work view yet (a view line opens it)");
+    if (failure)
+        ShowMessageBox("The snapshot " + file + " was not written: " + *failure,
+                       platform::MessageKind::Warning);
+}
+
 void TSelvageApplication::RouteViewEvent(const ui::SessionEvent& event) {
     EnsureViewTools();
     if (const auto* size = std::get_if<ui::ViewSizeEvent>(&event)) {
         const VPoint client{size->height, size->width};
-        if (!workView_) {
-            const VRect document = THostDoc::Instance().Bounds();
-            workView_ = std::make_unique<ui::TWorkView>(
-                SessionBackend(), client,
-                VPoint{document.bottom - document.top, document.right - document.left});
-            workView_->Activated();
-        } else {
+        if (!workView_)
+            OpenWorkView(client);
+        else
             workView_->Resize(client);
-        }
+        return;
+    }
+    if (const auto* snapshot = std::get_if<ui::SnapshotEvent>(&event)) {
+        SaveSnapshot(snapshot->file);
+        return;
+    }
+    if (const auto* packet = std::get_if<ui::TabletPacket>(&event)) {
+        ToolTabletPacket(TabletPacketOf(*packet));
         return;
     }
     const auto* mouse = std::get_if<ui::MouseEvent>(&event);
     if (!mouse || !workView_)
-        return; // pointer samples, tablet packets and snapshots arrive with their tools
+        return; // pointer samples are taken by the brush sampler
     VPoint at{mouse->y, mouse->x};
     if (mouse->image) {
         const FMagnifiedViewGeometry& geometry = workView_->Geometry();

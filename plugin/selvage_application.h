@@ -11,7 +11,9 @@
 
 #include "plugin/plug_in_application.h"
 #include "prefs/preference_file.h"
+#include "render/rendering.h"
 #include "ui/host_view.h"
+#include "ui/map_window_manager.h"
 
 #include <memory>
 #include <optional>
@@ -30,16 +32,19 @@ public:
 
     int RunSession() override;
     bool DoCommand(int command) override;
+    bool UpdateCommand(int command, TCommandState& state) override;
     // Keys go to the tools (tool keys, the space-hold rule, parameter keys) and Page Up/Down
     // to the work view.
     bool KeyDown(int key, uint32_t flags, bool repeat) override;
     bool KeyUp(int key, uint32_t flags) override;
     // The view's events: `view` opens or resizes the work view, mouse events go through it to
-    // the current tool (image coordinates are converted by the view's geometry).
+    // the current tool (image coordinates are converted by the view's geometry), tablet packets
+    // go to the current tool, and a snapshot writes the work view as a PNG.
     void RouteViewEvent(const ui::SessionEvent& event) override;
 
     // The session's work view, or null outside a session or before it has a size.
     ui::TWorkView* WorkView() const { return workView_.get(); }
+    ui::TMapWindowManager& Navigators() { return navigators_; }
 
     // Observation: how the preferences read went in the last session (none when the display
     // was refused), and how often the workspace was reset.
@@ -51,7 +56,13 @@ private:
     void Exit();
     void ResetWorkspace();
     void ShowHelp() const;
+    void OpenWorkView(VPoint clientSize);
+    // The work view and the navigators go, e.g. when the loop ends by an exception.
+    void CloseSessionWindows();
+    void SaveSnapshot(const std::string& file);
 
+    ui::TMapWindowManager navigators_;
+    std::unique_ptr<TRendering> workRendering_; // outlives the work view, which draws with it
     std::unique_ptr<ui::TWorkView> workView_;
     std::optional<PrefStatus> lastPreferences_;
     int workspaceResets_ = 0;

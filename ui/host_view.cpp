@@ -2,10 +2,12 @@
 
 #include "framework/tool.h"
 #include "framework/tool_ids.h"
+#include "base/string_table.h"
 #include "history/end_tracking.h"
 #include "render/draw_view.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ui {
 
@@ -25,11 +27,12 @@ VRect Shifted(const VRect& r, VPoint by) {
 // ---- THostView
 
 THostView::THostView(IUiBackend& backend, VPoint clientSize, VPoint documentSize)
-    : backend_(backend), id_(backend.OpenView(clientSize)) {
+    : backend_(backend), id_(backend.OpenView(clientSize, this)) {
     framework::SetEndTrackingHandler(&THostView::EndTrackingHandler);
     geometry_.SetDocumentSize(documentSize);
     geometry_.Resize(clientSize);
     geometry_.ScrollTo(geometry_.VisibleRect());
+    InvalidateAll(); // a new window is painted whole
 }
 
 THostView::~THostView() {
@@ -124,11 +127,20 @@ void THostView::Paint(const VRegion& clientUpdate, void* platformContext) {
 }
 
 void THostView::Draw(const VRegion& viewUpdate, void* platformContext) {
-    if (!rendering_)
-        return;
-    DrawView(*rendering_, viewUpdate,
-             TViewGeometry{geometry_.Scale(), geometry_.Base(), geometry_.DrawingOrigin()},
-             platformContext);
+    const VPoint document = geometry_.DocumentSize();
+    const VRect picture = geometry_.DocToViewRect(VRect{0, 0, document.v, document.h});
+    VRegion background = viewUpdate;
+    if (rendering_)
+        background.Subtract(picture);
+    if (!background.IsEmpty()) {
+        const VPoint o = geometry_.DrawingOrigin();
+        background.Offset({-o.v, -o.h});
+        backend_.FillBackground(platformContext, background);
+    }
+    if (rendering_)
+        DrawView(*rendering_, Intersection(viewUpdate, picture),
+                 TViewGeometry{geometry_.Scale(), geometry_.Base(), geometry_.DrawingOrigin()},
+                 platformContext);
 }
 
 void THostView::MouseWentDown(VPoint client, FModifiers modifiers) {
@@ -179,6 +191,22 @@ void THostView::DrawFocusRect(const VRect& rect) {
     backend_.XorContext(id_)->FocusRectangle(Shifted(rect, {-o.v, -o.h}));
 }
 
+std::u16string WorkWindowCaption(std::u16string_view documentTitle, double scale) {
+    constexpr int kProductName = 1061;
+    const size_t slash = documentTitle.find_last_of(u"\\/");
+    const std::u16string_view name =
+        slash == std::u16string_view::npos ? documentTitle : documentTitle.substr(slash + 1);
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "%.*g%%", scale < 10 ? 3 : 4, scale * 100);
+    std::u16string caption(name);
+    caption += u" - ";
+    caption += strings::LoadWide(kProductName);
+    caption += u" - ";
+    for (const char* c = zoom; *c; ++c)
+        caption += char16_t(*c);
+    return caption;
+}
+
 // ---- TWorkView
 
 TWorkView::TWorkView(IUiBackend& backend, VPoint clientSize, VPoint documentSize)
@@ -202,6 +230,18 @@ void TWorkView::Activated() {
 void TWorkView::ContentChanged() {
     if (framework::WorkView() == this)
         TMapView::RefreshMarks();
+    if (Geometry().Scale() != captionScale_)
+        UpdateCaption();
+}
+
+void TWorkView::SetDocumentTitle(std::u16string title) {
+    title_ = std::move(title);
+    UpdateCaption();
+}
+
+void TWorkView::UpdateCaption() {
+    captionScale_ = Geometry().Scale();
+    Backend().SetViewCaption(Id(), WorkWindowCaption(title_, captionScale_));
 }
 
 void TWorkView::MouseHovered(VPoint /*view*/, FModifiers /*modifiers*/) {

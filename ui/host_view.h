@@ -17,11 +17,18 @@
 #include "ui/ui_backend.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
 
-class THostView : public FMagnifiedToolView {
+// The work window's caption: the document's name (what follows its last backslash or slash),
+// the product name and the zoom in percent (three significant digits below 10x, four from
+// 10x), e.g. "chelsea.png - Selvage - 33.3%".
+std::u16string WorkWindowCaption(std::u16string_view documentTitle, double scale);
+
+class THostView : public FMagnifiedToolView, public IViewPainter {
 public:
     // Opens a backend view of `clientSize` showing a document of `documentSize` (v = height,
     // h = width) at scale 1, scrolled to the top-left (or centred).
@@ -56,9 +63,12 @@ public:
     // Fits the whole document into the view's current client area.
     void FitOnScreen(bool snap) override;
 
-    // ---- Painting
+    // Marks the whole client area for repainting.
+    void InvalidateAll();
+
+    // ---- Painting (IViewPainter)
     // Paints `clientUpdate` (client coordinates) into `platformContext`.
-    void Paint(const VRegion& clientUpdate, void* platformContext);
+    void Paint(const VRegion& clientUpdate, void* platformContext) override;
 
     // ---- Mouse entries (client coordinates)
     void MouseWentDown(VPoint client, FModifiers modifiers);
@@ -77,12 +87,12 @@ public:
 protected:
     // The visible rectangle, the content size or the scale changed.
     virtual void ContentChanged() {}
-    // Draws `viewUpdate` (view coordinates): the image through the rendering.
+    // Draws `viewUpdate` (view coordinates): the image through the rendering, the background
+    // around it.
     virtual void Draw(const VRegion& viewUpdate, void* platformContext);
     virtual void MouseHovered(VPoint /*view*/, FModifiers /*modifiers*/) {}
     virtual void BeforeMouseDown() {}
 
-    void InvalidateAll();
     void SetSnap(bool snap) { geometry_.SetSnap(snap); }
     VRect ClientRect() const;
     IUiBackend& Backend() { return backend_; }
@@ -107,6 +117,8 @@ public:
     ~TWorkView() override;
 
     void Activated() override;
+    // The document's title for the caption, which is rebuilt at once.
+    void SetDocumentTitle(std::u16string title);
 
     // ---- The zoom commands and keys
     static constexpr int kZoomInCommand = 32850;
@@ -126,6 +138,12 @@ protected:
     void ContentChanged() override;
     void MouseHovered(VPoint view, FModifiers modifiers) override;
     void BeforeMouseDown() override;
+
+private:
+    void UpdateCaption();
+
+    std::u16string title_;
+    double captionScale_ = 0; // the scale the caption shows; 0 before the first caption
 };
 
 // A navigator: shows the whole image (snapped to a zoom level) and marks the work view's

@@ -15,10 +15,14 @@
 
 #include "base/progress_display.h"
 #include "base/vrect.h"
+#include "image/region.h"
 #include "ui/session_script.h"
 #include "ui/xor_primitive.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace ui {
 
@@ -49,6 +53,14 @@ public:
     void FocusRectangle(const VRect& bounds) { Draw(XorPrimitive::FocusRectangle(bounds)); }
 };
 
+// Paints a view when the window system asks for it: `clientUpdate` (client coordinates) into
+// `platformContext` (a device context on Windows, an offscreen device natively).
+class IViewPainter {
+public:
+    virtual ~IViewPainter() = default;
+    virtual void Paint(const VRegion& clientUpdate, void* platformContext) = 0;
+};
+
 class IUiBackend {
 public:
     virtual ~IUiBackend() = default;
@@ -60,9 +72,22 @@ public:
     virtual void QuitLoop(int exitCode) = 0;
 
     // Views. The size is the client size in pixels (v = height, h = width), each at least 1.
-    virtual ViewId OpenView(VPoint size) = 0;
+    // A view opens shown; `painter` (may be null: nothing is painted) must outlive the view.
+    virtual ViewId OpenView(VPoint size, IViewPainter* painter) = 0;
+    ViewId OpenView(VPoint size) { return OpenView(size, nullptr); }
     virtual void ResizeView(ViewId view, VPoint size) = 0;
     virtual void CloseView(ViewId view) = 0;
+    // The caption of the window that holds the view.
+    virtual void SetViewCaption(ViewId view, const std::u16string& caption) = 0;
+    // The view's client area in screen coordinates; moving it also sizes it (each side at least
+    // 1), without activating the window.
+    virtual VRect ViewScreenRect(ViewId view) const = 0;
+    virtual void MoveView(ViewId view, const VRect& screenClient) = 0;
+    virtual void ShowView(ViewId view, bool shown) = 0;
+    // Writes what the view shows, pending paints done, as a PNG file. Returns a one-line reason
+    // when it cannot.
+    virtual std::optional<std::string> SaveViewImage(ViewId view,
+                                                     const std::filesystem::path& file) = 0;
 
     // Marks `rect` (view coordinates) of a view for redrawing; the part outside the view is
     // ignored.
@@ -70,6 +95,10 @@ public:
     // Moves the pixels inside `rect` by `by` (v down, h right), clipped to `rect`, and marks the
     // part of `rect` they left uncovered for redrawing. Parts already marked move with them.
     virtual void Scroll(ViewId view, const VRect& rect, VPoint by) = 0;
+
+    // Fills `clientArea` (client coordinates) of a painter's context with the background shown
+    // around the image.
+    virtual void FillBackground(void* platformContext, const VRegion& clientArea) = 0;
 
     // Mouse capture: while a view holds it, it receives the mouse wherever the pointer is.
     // Taking it for another view moves it; releasing with nothing captured does nothing.

@@ -1,5 +1,7 @@
 #include "ui/headless/headless_ui_backend.h"
 
+#include "hostapi/offscreen_device.h"
+#include "ui/headless/png_snapshot.h"
 #include "ui/headless/xor_pixels.h"
 
 #include <algorithm>
@@ -39,6 +41,8 @@ int HeadlessUiBackend::RunLoop(ILoopClient& client) {
         const SessionEvent event = std::move(events_.front());
         events_.pop_front();
         client.OnEvent(event);
+        if (!quit_)
+            PaintViews();
         for (int idle = 0; !quit_ && idle < kMaxIdleCalls; ++idle)
             if (!client.OnIdle(idle))
                 break;
@@ -59,11 +63,79 @@ const HeadlessUiBackend::View& HeadlessUiBackend::ViewOf(ViewId view) const {
     return const_cast<HeadlessUiBackend*>(this)->ViewOf(view);
 }
 
-ViewId HeadlessUiBackend::OpenView(VPoint size) {
+ViewId HeadlessUiBackend::OpenView(VPoint size, IViewPainter* painter) {
     CheckSize(size);
     const ViewId id = nextView_++;
-    views_.emplace(id, View{Framebuffer(size), VRegion(), {}});
+    View view;
+    view.pixels = Framebuffer(size);
+    view.painter = painter;
+    views_.emplace(id, std::move(view));
     return id;
+}
+
+void HeadlessUiBackend::SetViewCaption(ViewId view, const std::u16string& caption) {
+    ViewOf(view).caption = caption;
+}
+
+const std::u16string& HeadlessUiBackend::CaptionOf(ViewId view) const {
+    return ViewOf(view).caption;
+}
+
+VRect HeadlessUiBackend::ViewScreenRect(ViewId view) const {
+    const View& v = ViewOf(view);
+    return {v.screenOrigin.v, v.screenOrigin.h, v.screenOrigin.v + v.pixels.Height(),
+            v.screenOrigin.h + v.pixels.Width()};
+}
+
+void HeadlessUiBackend::MoveView(ViewId view, const VRect& screenClient) {
+    ResizeView(view, {std::max(screenClient.bottom - screenClient.top, 1),
+                      std::max(screenClient.right - screenClient.left, 1)});
+    ViewOf(view).screenOrigin = {screenClient.top, screenClient.left};
+}
+
+void HeadlessUiBackend::ShowView(ViewId view, bool shown) {
+    ViewOf(view).shown = shown;
+}
+
+bool HeadlessUiBackend::IsViewShown(ViewId view) const {
+    return ViewOf(view).shown;
+}
+
+std::vector<ViewId> HeadlessUiBackend::OpenViews() const {
+    std::vector<ViewId> ids;
+    for (const auto& [id, view] : views_)
+        ids.push_back(id);
+    return ids;
+}
+
+void HeadlessUiBackend::PaintView(View& view) {
+    if (view.invalid.IsEmpty())
+        return;
+    const VRegion update = std::exchange(view.invalid, VRegion());
+    if (!view.painter)
+        return;
+    host::TOffscreenDevice device;
+    device.width = view.pixels.Width();
+    device.height = view.pixels.Height();
+    device.rowBytes = device.width * 4;
+    device.rgba = view.pixels.Data();
+    view.painter->Paint(update, &device);
+}
+
+void HeadlessUiBackend::PaintViews() {
+    // A painter may open or close views; walk the ids that are open at each step.
+    for (ViewId id : OpenViews()) {
+        const auto found = views_.find(id);
+        if (found != views_.end())
+            PaintView(found->second);
+    }
+}
+
+std::optional<std::string> HeadlessUiBackend::SaveViewImage(ViewId view,
+                                                            const std::filesystem::path& file) {
+    View& v = ViewOf(view);
+    PaintView(v);
+    return WritePngSnapshot(ViewOf(view).pixels, file);
 }
 
 void HeadlessUiBackend::ResizeView(ViewId view, VPoint size) {
@@ -118,6 +190,26 @@ void HeadlessUiBackend::Scroll(ViewId view, const VRect& rect, VPoint by) {
     VRegion uncovered = area;
     uncovered.Subtract(covered);
     v.invalid.Union(moved).Union(uncovered);
+}
+
+void HeadlessUiBackend::FillBackground(void* platformContext, const VRegion& clientArea) {
+    host::TOffscreenDevice* device = host::AsOffscreenDevice(platformContext);
+    if (!device)
+        return;
+    for (const VRect& r : clientArea.Rects()) {
+        const int32_t top = std::max(r.top, 0), left = std::max(r.left, 0);
+        const int32_t bottom = std::min(r.bottom, device->height);
+        const int32_t right = std::min(r.right, device->width);
+        for (int32_t v = top; v < bottom; ++v) {
+            uint8_t* p = device->rgba + size_t(v) * size_t(device->rowBytes) + size_t(left) * 4;
+            for (int32_t h = left; h < right; ++h, p += 4) {
+                p[0] = kBackground.red;
+                p[1] = kBackground.green;
+                p[2] = kBackground.blue;
+                p[3] = kBackground.alpha;
+            }
+        }
+    }
 }
 
 void HeadlessUiBackend::TakeCapture(ViewId view) {

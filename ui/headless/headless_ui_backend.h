@@ -6,8 +6,13 @@
 //   kMaxIdleCalls times in a row). When the queue runs dry the loop ends as if QuitLoop had been
 //   called with the drained exit code (0 unless set).
 // - Each view is an offscreen RGBA framebuffer. Invalidated rectangles are merged into the
-//   view's invalid region, which stays until Validate takes it (as a paint would). Scrolls move
-//   the framebuffer's pixels and are recorded.
+//   view's invalid region, which stays until Validate or a paint takes it. After each event
+//   (before the idle calls), as a window system does when its queue is empty, PaintViews hands
+//   every view's invalid region to its painter with an offscreen device over the framebuffer
+//   as the platform context (hostapi/offscreen_device.h). Scrolls move the framebuffer's pixels
+//   and are recorded.
+// - Each view has a caption and a screen rectangle (views open at the screen's top left) and is
+//   shown or hidden; SaveViewImage paints what is pending and writes the framebuffer as a PNG.
 // - Exclusive-or shapes invert the framebuffer's pixels and are recorded in order, so a test can
 //   ask which are still visible: a shape drawn an even number of times is erased.
 // - Capture, palette states, menu rebuilds and progress displays are recorded.
@@ -42,6 +47,8 @@ struct ScrollRecord {
 
 class HeadlessUiBackend final : public IUiBackend {
 public:
+    // The background around the image.
+    static constexpr Rgba kBackground{0x5A, 0x5A, 0x5A, 0xFF};
     static constexpr int kMaxIdleCalls = 10000;
 
     // Scripting.
@@ -66,16 +73,29 @@ public:
     int StrayCaptureReleases() const { return strayReleases_; }
     PaletteState PaletteStateOf(int showCommand) const;
     const std::vector<int>& MenuRebuilds() const { return menuRebuilds_; }
+    const std::u16string& CaptionOf(ViewId view) const;
+    bool IsViewShown(ViewId view) const;
+    std::vector<ViewId> OpenViews() const;
+    // Paints every view's invalid region through its painter (views without one are validated).
+    void PaintViews();
     framework::TRecordingProgressUi& RecordedProgress() { return progress_; }
 
     // IUiBackend
     int RunLoop(ILoopClient& client) override;
     void QuitLoop(int exitCode) override { quit_ = exitCode; }
-    ViewId OpenView(VPoint size) override;
+    using IUiBackend::OpenView;
+    ViewId OpenView(VPoint size, IViewPainter* painter) override;
     void ResizeView(ViewId view, VPoint size) override;
     void CloseView(ViewId view) override;
+    void SetViewCaption(ViewId view, const std::u16string& caption) override;
+    VRect ViewScreenRect(ViewId view) const override;
+    void MoveView(ViewId view, const VRect& screenClient) override;
+    void ShowView(ViewId view, bool shown) override;
+    std::optional<std::string> SaveViewImage(ViewId view,
+                                             const std::filesystem::path& file) override;
     void Invalidate(ViewId view, const VRect& rect) override;
     void Scroll(ViewId view, const VRect& rect, VPoint by) override;
+    void FillBackground(void* platformContext, const VRegion& clientArea) override;
     void TakeCapture(ViewId view) override;
     void ReleaseCapture() override;
     std::unique_ptr<IXorContext> XorContext(ViewId view) override;
@@ -93,7 +113,13 @@ private:
         Framebuffer pixels;
         VRegion invalid;
         std::vector<XorPrimitive> visibleXor;
+        IViewPainter* painter = nullptr;
+        std::u16string caption;
+        VPoint screenOrigin;
+        bool shown = true;
     };
+
+    void PaintView(View& view);
 
     View& ViewOf(ViewId view);
     const View& ViewOf(ViewId view) const;
