@@ -7,6 +7,7 @@
 #include "render/draw_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace ui {
@@ -325,8 +326,12 @@ void TMapView::Fit() {
     const VPoint document = Geometry().DocumentSize();
     EraseMark();
     ZoomTo(VRect{0, 0, document.v, document.h}, 0.0);
-    const VPoint content = Geometry().ContentSize();
-    const VPoint size{std::max(content.v, 1), std::max(content.h, 1)};
+    // The window takes the image's last partial pixel too: a window sized to the rounded-down
+    // content would fit the image only at the next smaller level when it is fitted again (as
+    // a navigator restored from its record is).
+    const double scale = Geometry().Scale();
+    const VPoint size{std::max(int32_t(std::ceil(scale * document.v)), 1),
+                      std::max(int32_t(std::ceil(scale * document.h)), 1)};
     Backend().ResizeView(Id(), size);
     Resize(size);
     DrawMark();

@@ -396,6 +396,46 @@ TEST_F(Cli, SessionScriptsEndTheSessionAndABadLineChangesNothing) {
     }
 }
 
+// A snapshot is the work view as the user sees it: the document drawn through our display
+// service, centred on the background when it is smaller than the view, and zoomed by the
+// view's commands.
+TEST_F(Cli, SnapshotsShowTheDocumentAsTheWorkViewDrawsIt) {
+    const std::string script = "snapshot " + In("none.png") + "\n" // no work view yet
+                               "view 50 40\n"
+                               "snapshot " + In("whole.png") + "\n"
+                               "command zoom-in\n"
+                               "snapshot " + In("zoomed.png") + "\n"
+                               "command exit\n";
+    Write(dir / "session.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"filter", "--image", In("gray.png"), "--out", In("o.png"), "--script",
+                   In("session.txt"), "--module", kModule.string()}),
+              1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("there is no work view yet"), std::string::npos) << messages;
+    EXPECT_FALSE(fs::exists(dir / "none.png"));
+
+    // 40 x 30 in a 50 x 40 view: five pixels of background all round.
+    const hostapp::Image whole = hostapp::ReadPng(dir / "whole.png");
+    ASSERT_EQ(whole.width, 50);
+    ASSERT_EQ(whole.height, 40);
+    ASSERT_EQ(whole.channels, 3);
+    auto at = [](const hostapp::Image& image, int32_t v, int32_t h) {
+        return image.pixels[(size_t(v) * size_t(image.width) + size_t(h)) * 3];
+    };
+    EXPECT_EQ(at(whole, 0, 0), 0x5A);
+    EXPECT_EQ(at(whole, 39, 49), 0x5A);
+    for (int32_t v = 0; v < 30; ++v)
+        for (int32_t h = 0; h < 40; ++h)
+            ASSERT_EQ(at(whole, v + 5, h + 5), Gray(v, h, 0)) << v << ", " << h;
+    // At 200 % each document pixel is two by two, around the same centre (row 15, column 20):
+    // the view starts at row 5 and column 7.5.
+    const hostapp::Image zoomed = hostapp::ReadPng(dir / "zoomed.png");
+    for (int32_t v = 0; v < 40; ++v)
+        for (int32_t h = 0; h < 50; ++h)
+            ASSERT_EQ(at(zoomed, v, h), Gray((v + 10) / 2, (h + 15) / 2, 0)) << v << ", " << h;
+}
+
 TEST(WorkPathRecords, KnotsAreFractionsOfTheDocumentAndMalformedRecordsAreRefused) {
     // Fill rule; a closed subpath of two knots at (0.5, 0.25) and (1, 1) of a 100 x 200 image.
     std::vector<uint8_t> records(26 * 4, 0);

@@ -10,6 +10,9 @@
 #include "plugin/script_replay.h"
 #include "plugin/selvage_application.h"
 #include "plugin/session_backend.h"
+#include "prefs/binary_file.h"
+#include "prefs/preference_codecs.h"
+#include "prefs/preference_file.h"
 #include "prefs/preferences_folder.h"
 #include "ui/headless/headless_ui_backend.h"
 
@@ -454,6 +457,45 @@ TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     EXPECT_EQ(std::abs(moves[0].v), 30);
     EXPECT_EQ(std::abs(moves[1].h), 0);
     EXPECT_EQ(std::abs(moves[1].v), 360); // 9/10 of 400
+}
+
+} // namespace
+
+namespace {
+
+// The view modes of the navigators kept in the preferences file, in file order.
+std::vector<int32_t> NavigatorModesInPreferences() {
+    FBinaryFile file(PreferencesFilePath(), FBinaryFile::Access::Read);
+    std::vector<int32_t> modes;
+    std::vector<uint8_t> data;
+    while (const std::optional<uint32_t> tag = ReadRecord(file, data))
+        if (*tag == kMapWindowTag)
+            if (const auto record = TMapWindowRecord::Decode(data))
+                modes.push_back(record->viewMode);
+    return modes;
+}
+
+// Navigators opened in one session come back in the next: the second session makes new ones
+// only up to the limit of twenty, counting the two it restored.
+TEST_F(ApplicationTest, NavigatorsAreKeptInThePreferencesAcrossSessions) {
+    hostapp::Document doc = FilterDocument();
+    backend_.QueueEvent(ui::ViewSizeEvent{300, 200});
+    Command(ui::TMapWindowManager::kNewNavigatorCommand);
+    Command(233); // the mask view's navigator
+    Command(command::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    EXPECT_EQ(NavigatorModesInPreferences(), (std::vector<int32_t>{0, 3}));
+    EXPECT_TRUE(backend_.OpenViews().empty()) << "the session's windows close with it";
+
+    backend_.QueueEvent(ui::ViewSizeEvent{300, 200});
+    for (int i = 0; i < 19; ++i)
+        Command(ui::TMapWindowManager::kNewNavigatorCommand);
+    Command(command::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    const std::vector<int32_t> modes = NavigatorModesInPreferences();
+    ASSERT_EQ(modes.size(), 20u);
+    EXPECT_EQ(modes[1], 3);
+    EXPECT_EQ(platform_.Beeps(), 1) << "the twentieth new navigator was refused";
 }
 
 } // namespace

@@ -308,3 +308,38 @@ TEST(HeadlessUiBackend, ViewsRefuseBadIdsAndSizes) {
 }
 
 } // namespace
+
+namespace {
+
+// Paints only what it is asked to, in a colour of its own, through the offscreen device.
+struct StripPainter final : IViewPainter {
+    HeadlessUiBackend* backend = nullptr;
+    std::vector<VRegion> asked;
+    void Paint(const VRegion& clientUpdate, void* platformContext) override {
+        asked.push_back(clientUpdate);
+        backend->FillBackground(platformContext, clientUpdate);
+    }
+};
+
+TEST(HeadlessPainting, AfterAScrollOnlyTheUncoveredStripIsPainted) {
+    HeadlessUiBackend backend;
+    StripPainter painter;
+    painter.backend = &backend;
+    const ViewId view = backend.OpenView({100, 200}, &painter);
+    backend.Invalidate(view, {0, 0, 100, 200});
+    backend.PaintViews();
+    ASSERT_EQ(painter.asked.size(), 1u);
+    EXPECT_EQ(backend.FramebufferOf(view).At({99, 199}), HeadlessUiBackend::kBackground);
+    EXPECT_TRUE(backend.InvalidRegion(view).IsEmpty());
+
+    backend.FramebufferOf(view).Set({50, 50}, Rgba{1, 2, 3, 255});
+    backend.Scroll(view, {0, 0, 100, 200}, {-30, 0});
+    backend.PaintViews();
+    ASSERT_EQ(painter.asked.size(), 2u);
+    EXPECT_EQ(painter.asked[1].Box(), (VRect{70, 0, 100, 200}));
+    EXPECT_EQ(backend.FramebufferOf(view).At({20, 50}), (Rgba{1, 2, 3, 255})) << "moved, not redrawn";
+    backend.PaintViews();
+    EXPECT_EQ(painter.asked.size(), 2u) << "nothing left to paint";
+}
+
+} // namespace

@@ -153,7 +153,8 @@ protected:
 
 TEST_F(NavigatorWorld, FitsTheImageAtAZoomLevelAndMarksTheWorkView) {
     EXPECT_EQ(navigator.Geometry().Scale(), 1.0 / 16);
-    EXPECT_EQ(navigator.Geometry().ClientSize(), (VPoint{125, 187}));
+    // 3000 / 16 = 187.5 columns: the window takes the partial one.
+    EXPECT_EQ(navigator.Geometry().ClientSize(), (VPoint{125, 188}));
     EXPECT_EQ(*navigator.Mark(), (VRect{0, 0, 31, 25}));
     ExpectMarkFollowsWorkView();
 }
