@@ -1,0 +1,154 @@
+// The magic actions on real host channels: the operator's result blended in by the coverage,
+// which of the two actions is made, colours left alone unless decontaminating or restoring
+// modified colours, and undo byte for byte.
+
+#include "plugin/call_scope.h"
+
+#include "hostdoc/host_doc.h"
+#include "image/image_mode.h"
+#include "keepdrop/clicked_colour.h"
+#include "keepdrop/keep_drop_area.h"
+#include "keepdrop/keep_drop_lists.h"
+#include "keepdrop/parameters.h"
+#include "platform/headless/headless_platform.h"
+#include "tools/magic_tool_action.h"
+#include "tools/mix.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int32_t kWidth = 160, kHeight = 100;
+constexpr VPoint kTile{64, 64};
+constexpr std::array<uint8_t, 4> kRed{200, 30, 30, 0}, kBlue{30, 30, 200, 0};
+
+void ResetEngine() {
+    ResetKeepDropAreas();
+    KeepList().Clear();
+    DropList().Clear();
+    ThresholdParameter().Reset();
+    DecontaminateParameter().Reset();
+    ClickedColourSample() = TKeepDropColour();
+    THostDoc::Instance().ForgetDocument();
+}
+
+// Red on the left half, blue on the right; the mask fully opaque.
+class MagicActionTest : public ::testing::Test {
+protected:
+    MagicActionTest()
+        : doc(hostapp::MakeDocument(host::modeRGBColor, kWidth, kHeight, kTile, {.mask = true})) {
+        ResetEngine();
+        SetKeepDropDocument(doc.Bounds());
+        Mask().SetUniform(255);
+        for (int c = 0; c < 3; ++c)
+            doc.TargetLayer()->composite[size_t(c)]->Fill([c](int32_t, int32_t h) {
+                return h < kWidth / 2 ? kRed[size_t(c)] : kBlue[size_t(c)];
+            });
+        ClickedColourSample() = TKeepDropColour::FromPixel(kRed.data());
+    }
+    ~MagicActionTest() override { ResetEngine(); }
+
+    hostapp::Channel& Mask() { return *doc.TargetLayer()->mask; }
+    uint8_t MaskAt(int32_t v, int32_t h) { return Mask().Bytes()[size_t(v * kWidth + h)]; }
+    Bytes Colours() {
+        Bytes all;
+        for (int c = 0; c < 3; ++c) {
+            const Bytes plane = doc.TargetLayer()->composite[size_t(c)]->Bytes();
+            all.insert(all.end(), plane.begin(), plane.end());
+        }
+        return all;
+    }
+    std::unique_ptr<TBufferImage> Coverage(const VRect& rect, uint8_t value) {
+        auto coverage = std::make_unique<TBufferImage>(IImageMode(mode::Grayscale), rect, kTile);
+        const XRect r(rect);
+        Bytes bytes(size_t(r.PixelCount()), value);
+        coverage->Write(rect, TPixelCursor{bytes.data(), 1, r.Width()}, pad::Strict);
+        return coverage;
+    }
+
+    platform::HeadlessPlatform system;
+    platform::ScopedPlatform platformScope{system};
+    hostapp::Host host;
+    hostapp::Document doc;
+    TCallScope call{doc, host};
+    THostDoc& history = THostDoc::Instance();
+};
+
+TEST_F(MagicActionTest, WithoutColoursItErasesWhatResemblesTheClickedColourOnly) {
+    const Bytes colours = Colours();
+    auto action = MakeMagicAction(nullptr, EditMode::Erase, true);
+    ASSERT_TRUE(dynamic_cast<TMagicToolAction*>(action.get()));
+    history.DoAction(std::move(action));
+    EXPECT_EQ(MaskAt(50, 10), 0);
+    EXPECT_EQ(MaskAt(50, kWidth - 10), 255);
+    EXPECT_EQ(Colours(), colours) << "the mask action never touches the colours";
+
+    // Restoring over the erased half brings it back where the coverage is full, and halfway
+    // (by the brush's mix) where it is half.
+    auto full = Coverage({0, 0, 50, 40}, 255);
+    auto half = Coverage({50, 0, 100, 40}, 128);
+    history.DoAction(MakeMagicAction(full.get(), EditMode::Restore, true));
+    history.DoAction(MakeMagicAction(half.get(), EditMode::Restore, false));
+    EXPECT_EQ(MaskAt(10, 10), 255);
+    EXPECT_EQ(MaskAt(60, 10), Mix(0, 255, 128));
+    EXPECT_EQ(MaskAt(60, 50), 0) << "outside the coverage nothing changes";
+
+    history.Undo();
+    history.Undo();
+    history.Undo();
+    EXPECT_EQ(Mask().Bytes(), Bytes(size_t(kWidth * kHeight), 255));
+}
+
+TEST_F(MagicActionTest, ColoursChangeOnlyWhenDecontaminatingOrRestoringModifiedColours) {
+    KeepList().AddColour(TKeepDropColour::FromPixel(kBlue.data()));
+    DropList().AddColour(TKeepDropColour::FromPixel(kRed.data()));
+    struct Case {
+        bool decontaminate;
+        bool coloursModified;
+        EditMode mode;
+        bool colourAction;
+    } cases[] = {
+        {false, false, EditMode::Erase, false},  {false, false, EditMode::Restore, false},
+        {true, false, EditMode::Erase, true},    {true, false, EditMode::Dual, true},
+        {true, false, EditMode::Restore, false}, {false, true, EditMode::Restore, true},
+        {false, true, EditMode::Dual, true},     {false, true, EditMode::Erase, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "deco " << c.decontaminate << ", modified "
+                                        << c.coloursModified << ", mode " << int(c.mode));
+        DecontaminateParameter().SetValue(c.decontaminate ? 1 : 0);
+        history.SetColoursModified(c.coloursModified);
+        auto coverage = Coverage({0, 70, 20, 90}, 255);
+        auto action = MakeMagicAction(coverage.get(), c.mode, true);
+        EXPECT_EQ(dynamic_cast<TColourMagicToolAction*>(action.get()) != nullptr, c.colourAction);
+    }
+    // The filter writes its layer's colours, so decontamination applies with both sides present.
+    DecontaminateParameter().SetValue(1);
+    EXPECT_TRUE(DecontaminationApplies(EditMode::Erase));
+    DropList().Clear();
+    EXPECT_FALSE(DecontaminationApplies(EditMode::Erase)) << "it needs both sides";
+}
+
+TEST_F(MagicActionTest, ADecontaminatingStrokeUndoesColoursAndMaskByteForByte) {
+    KeepList().AddColour(TKeepDropColour::FromPixel(kBlue.data()));
+    DropList().AddColour(TKeepDropColour::FromPixel(kRed.data()));
+    DecontaminateParameter().SetValue(1);
+    const Bytes colours = Colours(), mask = Mask().Bytes();
+    // Across the red/blue edge.
+    auto coverage = Coverage({20, 60, 80, 100}, 200);
+    history.DoAction(MakeMagicAction(coverage.get(), EditMode::Erase, true));
+    EXPECT_TRUE(history.ColoursModified());
+    EXPECT_LT(MaskAt(50, 65), 255) << "red (drop) is erased";
+    EXPECT_EQ(MaskAt(50, 95), 255) << "blue (keep) stays";
+    history.Undo();
+    EXPECT_EQ(Colours(), colours);
+    EXPECT_EQ(Mask().Bytes(), mask);
+    EXPECT_FALSE(history.ColoursModified());
+}
+
+} // namespace
