@@ -24,6 +24,7 @@
 //
 // Owned by the operator scope; host thread only.
 
+#include "keepdrop/colour_cache.h"
 #include "keepdrop/keep_and_drop_present_op.h"
 
 class TKeepAndDropPresentDecontaminateOp : public TKeepAndDropPresentOp {
@@ -91,23 +92,53 @@ private:
                 out[N] = inKeep ? 255 : 0;
                 continue;
             }
-            TSums<N> sums{*this};
-            const int32_t v = Score<N>(p, keepArea.local ? keepArea.LocalColour(x) : nullptr,
-                                       dropArea.local ? dropArea.LocalColour(x) : nullptr, sums);
-            const int64_t* T = sums.T;
-            const int64_t W = sums.W;
-            const uint8_t n = OpacityOf(v);
-            if (n == 0) {
-                for (int c = 0; c < N; ++c)
-                    out[c] = p[c];
+            const uint8_t* keepLocal = keepArea.local ? keepArea.LocalColour(x) : nullptr;
+            const uint8_t* dropLocal = dropArea.local ? dropArea.LocalColour(x) : nullptr;
+            TResult result;
+            if (keepLocal || dropLocal) {
+                result = Compute<N>(p, keepLocal, dropLocal);
             } else {
-                for (int c = 0; c < N; ++c) {
-                    const int32_t direction = int32_t(Quotient(T[c], W)); // −255 .. 255
-                    const int32_t shift = (direction * (65536 - v)) >> 16;
-                    out[c] = uint8_t(std::clamp(int32_t(p[c]) + shift, 0, 255));
+                const uint32_t key = TColourCache<TResult>::Key<N>(p);
+                if (const TResult* known = results_.Find(key)) {
+                    result = *known;
+                } else {
+                    result = Compute<N>(p, nullptr, nullptr);
+                    results_.Store(key, result);
                 }
             }
-            out[N] = CombineOpacity(mode, n, oldOpacity);
+            for (int c = 0; c < N; ++c)
+                out[c] = result.colour[c];
+            out[N] = CombineOpacity(mode, result.opacity, oldOpacity);
         }
     }
+
+    // What a pixel's colour (and the local colours at it) give: the opacity and the
+    // decontaminated colour.
+    struct TResult {
+        uint8_t colour[4] = {0, 0, 0, 0};
+        uint8_t opacity = 0;
+    };
+
+    template <int N>
+    TResult Compute(const uint8_t* p, const uint8_t* keepLocal, const uint8_t* dropLocal) {
+        TSums<N> sums{*this};
+        const int32_t v = Score<N>(p, keepLocal, dropLocal, sums);
+        const int64_t* T = sums.T;
+        const int64_t W = sums.W;
+        TResult result;
+        result.opacity = OpacityOf(v);
+        if (result.opacity == 0) {
+            for (int c = 0; c < N; ++c)
+                result.colour[c] = p[c];
+        } else {
+            for (int c = 0; c < N; ++c) {
+                const int32_t direction = int32_t(Quotient(T[c], W)); // −255 .. 255
+                const int32_t shift = (direction * (65536 - v)) >> 16;
+                result.colour[c] = uint8_t(std::clamp(int32_t(p[c]) + shift, 0, 255));
+            }
+        }
+        return result;
+    }
+
+    TColourCache<TResult> results_; // of pixels without local colours
 };

@@ -25,10 +25,13 @@
 // keep side, and otherwise the best keep colour's worst pairing decides.
 //
 // The constants of the pairs of list colours are computed when the operator is built; pairs
-// with an area's local colour (which changes from pixel to pixel) are computed per pixel.
+// with an area's local colour (which changes from pixel to pixel) are computed per pixel. The
+// score of a pixel without local colours depends on its colour alone and is remembered in a
+// colour cache (keepdrop/colour_cache.h).
 //
 // Owned by the operator scope; host thread only.
 
+#include "keepdrop/colour_cache.h"
 #include "keepdrop/keep_drop_context.h"
 #include "keepdrop/keep_drop_imp.h"
 
@@ -272,7 +275,17 @@ private:
                 const uint8_t* keepLocal = keepArea.local ? keepArea.LocalColour(x) : nullptr;
                 const uint8_t* dropLocal = dropArea.local ? dropArea.LocalColour(x) : nullptr;
                 TNoSink none;
-                n = OpacityOf(Score<N>(p, keepLocal, dropLocal, none));
+                if (keepLocal || dropLocal) {
+                    n = OpacityOf(Score<N>(p, keepLocal, dropLocal, none));
+                } else {
+                    const uint32_t key = TColourCache<uint8_t>::Key<N>(p);
+                    if (const uint8_t* known = opacities_.Find(key)) {
+                        n = *known;
+                    } else {
+                        n = OpacityOf(Score<N>(p, nullptr, nullptr, none));
+                        opacities_.Store(key, n);
+                    }
+                }
             }
             Finish<N, kColour>(row.out + ptrdiff_t(x) * row.outStep,
                                row.old + ptrdiff_t(x) * row.oldStep, p, n, mode);
@@ -292,4 +305,5 @@ private:
     std::vector<int32_t> blockA_;
     std::vector<uint32_t> blockInv_;
     std::vector<int32_t> keepScores_; // the area's first, then the list's
+    TColourCache<uint8_t> opacities_;  // of pixels without local colours
 };

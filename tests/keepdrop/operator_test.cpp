@@ -246,9 +246,16 @@ TEST_P(TwoListDefinitionTest, OperatorsMatchTheirDefinition) {
             TKeepDropScope scope(*out, *image, EditMode::Dual, true);
             auto& op = dynamic_cast<TKeepAndDropPresentOp&>(scope.Op());
             ASSERT_EQ(deco, dynamic_cast<TKeepAndDropPresentDecontaminateOp*>(&op) != nullptr);
+            // Every pixel twice: the second time a pixel without local colours comes from the
+            // operator's colour cache, which must give the same answer (and 300 colours in its
+            // slots collide now and then).
+            std::vector<std::pair<VPoint, Colour>> samples;
             for (int k = 0; k < 300; ++k) {
                 const VPoint at{64 + int32_t(pixels() % 80), int32_t(pixels() % 200)};
-                const Colour p = colourOf({next(), next(), next(), next()});
+                samples.push_back({at, colourOf({next(), next(), next(), next()})});
+            }
+            for (int k = 0; k < 600; ++k) {
+                const auto& [at, p] = samples[size_t(k % 300)];
                 std::vector<Colour> keepColours = keeps, dropColours = drops;
                 if (c.areas) {
                     const XRect tile = TTileGrid(Bounds(), {64, 64}).TileRectAt(at);
