@@ -180,6 +180,41 @@ void Operators(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Operator)->Apply(Operators);
 
+// The two-sided operator on a picture where hardly a colour repeats (the smooth picture with a
+// grain of 128 levels per channel, independent per channel), so that the operator's colour
+// cache misses almost always: what the pairing itself costs. range(0): colours per side.
+void BM_KeepAndDropNoisy(benchmark::State& state) {
+    Environment& env = Env();
+    static const std::unique_ptr<TBufferImage> noisy = [] {
+        auto image = std::make_unique<TBufferImage>(IImageMode(mode::RGB), kBounds, kTile);
+        ForEachTileWrite(*image, kBounds, [](TImageWriteLock& lock) {
+            for (TPixelRow row : lock.Rows())
+                for (int32_t x = 0; x < row.width; ++x) {
+                    const int32_t v = row.position.v, h = row.position.h + x;
+                    const auto p = Picture(v, h);
+                    uint32_t seed = uint32_t(v) * 2654435761u ^ uint32_t(h) * 2246822519u;
+                    for (size_t c = 0; c < 3; ++c) {
+                        seed = seed * 1664525u + 1013904223u;
+                        const int grain = int(seed >> 25) - 64;
+                        row.Pixel(x)[c] = uint8_t(std::clamp(p[c] + grain, 0, 255));
+                    }
+                }
+        });
+        return image;
+    }();
+    env.SetAreas(false, false);
+    env.SetColours(true, true, int(state.range(0)));
+    DecontaminateParameter().SetValue(false);
+    for (auto _ : state) {
+        TKeepDropScope scope(*env.opacity, *noisy, EditMode::Dual, true);
+        RunOperatorPass(scope.Op(), *env.opacity, *noisy, kBounds);
+    }
+    state.counters["MP/s"] =
+        benchmark::Counter(kMegapixels * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_KeepAndDropNoisy)->Arg(1)->Arg(4)->Arg(16)->ArgName("colours")->Iterations(1)->Unit(
+    benchmark::kMillisecond);
+
 // The local colours of one 128 x 128 tile, with the samples also given as a flat list as the
 // area gives them. range(0): 0 = a tile the keep ring crosses (propagation and smoothing);
 // 1 = a tile far from the ring, whose margin holds no sample; 2 = a tile far to the right of
