@@ -48,7 +48,8 @@ void FApplication::Dispatch(const ui::SessionEvent& event) {
                std::holds_alternative<ui::MouseEvent>(event) ||
                std::holds_alternative<ui::PointerSample>(event) ||
                std::holds_alternative<ui::TabletPacket>(event) ||
-               std::holds_alternative<ui::SnapshotEvent>(event)) {
+               std::holds_alternative<ui::SnapshotEvent>(event) ||
+               std::holds_alternative<ui::AreaEvent>(event)) {
         RouteViewEvent(event);
     } else {
         ReplayPlatformEvent(event);

@@ -1,5 +1,7 @@
 #include "plugin/script_replay.h"
 
+#include "ui/headless/png_file.h"
+
 #include "history/history_commands.h"
 #include "platform/headless/headless_platform.h"
 #include "plugin/selvage_application.h"
@@ -109,6 +111,28 @@ std::vector<ui::ScriptEvent> LoadSessionScript(const std::filesystem::path& file
     std::vector<ui::ScriptEvent> events = ui::ReadSessionScriptFile(file);
     ResolveSessionScript(events);
     return events;
+}
+
+void LoadScriptAreaPictures(std::vector<ui::ScriptEvent>& events, VPoint documentSize) {
+    for (ui::ScriptEvent& scripted : events) {
+        auto* area = std::get_if<ui::AreaEvent>(&scripted.event);
+        if (!area)
+            continue;
+        const std::filesystem::path file(std::u8string(area->file.begin(), area->file.end()));
+        ui::TGrayPicture picture;
+        try {
+            picture = ui::ReadGrayPng(file, int64_t(documentSize.v) * documentSize.h);
+        } catch (const std::exception& error) {
+            throw ui::SessionScriptError(scripted.line, error.what());
+        }
+        if (picture.width != documentSize.h || picture.height != documentSize.v)
+            throw ui::SessionScriptError(
+                scripted.line, area->file + " is " + std::to_string(picture.width) + " x " +
+                                   std::to_string(picture.height) + " pixels; the document is " +
+                                   std::to_string(documentSize.h) + " x " +
+                                   std::to_string(documentSize.v));
+        area->gray = std::make_shared<const std::vector<uint8_t>>(std::move(picture.gray));
+    }
 }
 
 bool ReplayPlatformEvent(const ui::SessionEvent& event) {

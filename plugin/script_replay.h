@@ -8,6 +8,7 @@
 //
 // Host thread only.
 
+#include "base/vrect.h"
 #include "ui/session_script.h"
 
 #include <filesystem>
@@ -26,6 +27,11 @@ void ResolveSessionScript(std::vector<ui::ScriptEvent>& events);
 
 // Reads, parses and resolves a script file; throws ui::SessionScriptError.
 std::vector<ui::ScriptEvent> LoadSessionScript(const std::filesystem::path& file);
+
+// Reads the pictures of the script's area lines, which must have the document's size
+// (v = height, h = width). Throws ui::SessionScriptError with the line of the first picture
+// that cannot be read or has another size.
+void LoadScriptAreaPictures(std::vector<ui::ScriptEvent>& events, VPoint documentSize);
 
 // Queues an answer (message, dialog, colour or file) or applies a wait. True when the event was
 // one of these, whether or not the platform could take it.

@@ -2,6 +2,7 @@
 
 #include "base/message_box.h"
 #include "hostapi/session_result.h"
+#include "hostdoc/host_doc.h"
 #include "plugin/script_replay.h"
 #include "plugin/selvage_application.h"
 #include "plugin/session_backend.h"
@@ -18,6 +19,9 @@ int RunSession() {
     std::vector<ui::ScriptEvent> events;
     try {
         events = LoadSessionScript(script);
+        const VRect document = THostDoc::Instance().Bounds();
+        LoadScriptAreaPictures(events, {document.bottom - document.top,
+                                        document.right - document.left});
     } catch (const ui::SessionScriptError& error) {
         ShowMessageBox(error.what(), platform::MessageKind::Stop);
         return host::kSessionScriptRejected;

@@ -422,6 +422,20 @@ SessionEvent ParseLine(const Words& w) {
     }
     if (verb == "snapshot")
         return SnapshotEvent{std::string(w.RestFrom(1, "file name"))};
+    if (verb == "area") {
+        const std::string_view kind = w.Need(1, "keep, drop or trimap");
+        AreaEvent area;
+        if (kind == "keep")
+            area.kind = AreaKind::Keep;
+        else if (kind == "drop")
+            area.kind = AreaKind::Drop;
+        else if (kind == "trimap")
+            area.kind = AreaKind::Trimap;
+        else
+            Fail("area needs keep, drop or trimap, not " + Quoted(kind));
+        area.file = std::string(w.RestFrom(2, "file name"));
+        return area;
+    }
     Fail("unknown word " + Quoted(verb));
 }
 

@@ -19,6 +19,7 @@
 //   tablet PRESSURE [lifted]
 //   wait MILLISECONDS
 //   snapshot FILE
+//   area keep|drop|trimap FILE
 //
 // Modifiers are stored as the tools' modifier word, so replay hands them on unchanged.
 //
@@ -26,6 +27,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -154,9 +156,24 @@ struct SnapshotEvent {
     bool operator==(const SnapshotEvent&) const = default;
 };
 
-using SessionEvent = std::variant<ViewSizeEvent, KeyEvent, MouseEvent, WheelEvent, CommandEvent,
-                                  MessageAnswer, DialogAnswer, ColourAnswer, FileAnswer,
-                                  PointerSample, TabletPacket, WaitEvent, SnapshotEvent>;
+// area: marks the keep or drop area from a gray picture of the document's size, as if painted
+// with the highlighter: `keep` and `drop` mark the picture's light pixels (128 and above) in
+// that area; `trimap` marks the white ones (192 and above) as keep and the black ones (63 and
+// below) as drop and leaves the grey ones unknown. The reader keeps the file name; the session
+// loads the picture before it starts (`gray`, one byte per pixel, row by row) and refuses the
+// line when it cannot.
+enum class AreaKind { Keep, Drop, Trimap };
+struct AreaEvent {
+    AreaKind kind = AreaKind::Keep;
+    std::string file; // the rest of the line
+    std::shared_ptr<const std::vector<uint8_t>> gray;
+    bool operator==(const AreaEvent&) const = default;
+};
+
+using SessionEvent =
+    std::variant<ViewSizeEvent, KeyEvent, MouseEvent, WheelEvent, CommandEvent, MessageAnswer,
+                 DialogAnswer, ColourAnswer, FileAnswer, PointerSample, TabletPacket, WaitEvent,
+                 SnapshotEvent, AreaEvent>;
 
 // One event and the 1-based line it came from (for errors found while replaying).
 struct ScriptEvent {

@@ -1,6 +1,9 @@
-#include "ui/headless/png_snapshot.h"
+#include "ui/headless/png_file.h"
 
 #include <fstream>
+#include <memory>
+#include <iterator>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -13,7 +16,12 @@
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #endif
-// Private to this file: the host has its own copy of the encoder.
+// Private to this file: the host has its own copy of the codec.
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -76,6 +84,33 @@ std::optional<std::string> WritePngSnapshot(const Framebuffer& pixels,
         return "cannot write " + file.string() + ": " + error.message();
     }
     return std::nullopt;
+}
+
+TGrayPicture ReadGrayPng(const std::filesystem::path& file, int64_t maxPixels) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open " + file.string());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    if (!in.eof() && in.fail())
+        throw std::runtime_error("cannot read " + file.string());
+    if (bytes.size() > size_t(INT32_MAX))
+        throw std::runtime_error(file.string() + " is too large");
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels))
+        throw std::runtime_error(file.string() + " is not a PNG picture");
+    if (int64_t(width) * int64_t(height) > maxPixels)
+        throw std::runtime_error(file.string() + " has more pixels than the document");
+    struct Free {
+        void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+    };
+    const std::unique_ptr<stbi_uc, Free> pixels(stbi_load_from_memory(
+        bytes.data(), int(bytes.size()), &width, &height, &channels, 1));
+    if (!pixels)
+        throw std::runtime_error(file.string() + " cannot be decoded: " + stbi_failure_reason());
+    TGrayPicture picture{width, height, {}};
+    picture.gray.assign(pixels.get(), pixels.get() + size_t(width) * size_t(height));
+    return picture;
 }
 
 } // namespace ui
