@@ -305,5 +305,5 @@ private:
     std::vector<int32_t> blockA_;
     std::vector<uint32_t> blockInv_;
     std::vector<int32_t> keepScores_; // the area's first, then the list's
-    TColourCache<uint8_t> opacities_;  // of pixels without local colours
+    TColourCache<uint8_t> opacities_; // of pixels without local colours
 };

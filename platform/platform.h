@@ -111,6 +111,9 @@ public:
     virtual bool IsKeyDown(int virtualKey) = 0;
     virtual bool IsKeyToggled(int virtualKey) = 0;
     virtual uint32_t DoubleClickMilliseconds() = 0;
+    // The virtual key of the key left of 1 (scan code 0x29) on the current keyboard layout, or
+    // nullopt when the layout has none.
+    virtual std::optional<uint16_t> KeyLeftOfOne() = 0;
 
     // Cursors: the wait cursor is counted (each Begin is matched by one End).
     virtual void BeginWaitCursor() = 0;

@@ -19,6 +19,15 @@ int FApplication::RunSession() {
     return RunMessageLoop();
 }
 
+void FApplication::RunCommand(int command) {
+    TCommandState state;
+    if (UpdateCommand(command, state) && !state.enabled) {
+        platform::Platform().Beep();
+        return;
+    }
+    DoCommand(command);
+}
+
 void FApplication::OnEvent(const ui::SessionEvent& event) {
     if (!FrameworkPreTranslate(event)) {
         PreTranslate(event);
@@ -30,9 +39,13 @@ void FApplication::OnEvent(const ui::SessionEvent& event) {
 
 void FApplication::PreTranslate(const ui::SessionEvent& event) {
     if (const auto* key = std::get_if<ui::KeyEvent>(&event)) {
-        if (key->down)
+        if (key->down) {
+            if (const int command = AcceleratorCommand(key->key, key->modifiers)) {
+                RunCommand(command);
+                return;
+            }
             KeyDown(key->key, key->modifiers, key->repeat);
-        else
+        } else
             KeyUp(key->key, key->modifiers);
     } else if (const auto* wheel = std::get_if<ui::WheelEvent>(&event)) {
         MouseWheel(wheel->delta / kWheelDeltaPerNotch, wheel->modifiers);
@@ -43,7 +56,7 @@ void FApplication::Dispatch(const ui::SessionEvent& event) {
     // Named commands are resolved to their numbers by the replay before they get here.
     if (const auto* command = std::get_if<ui::CommandEvent>(&event)) {
         if (command->number)
-            DoCommand(command->number);
+            RunCommand(command->number);
     } else if (std::holds_alternative<ui::ViewSizeEvent>(event) ||
                std::holds_alternative<ui::MouseEvent>(event) ||
                std::holds_alternative<ui::PointerSample>(event) ||

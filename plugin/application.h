@@ -1,8 +1,9 @@
 #pragma once
 // FApplication: the application object's part that every session shares.
 //
-// It is the message loop's client: each input event is pre-translated (key down and up, the
-// wheel in notches) and then dispatched (commands to DoCommand, a script's answers to the
+// It is the message loop's client: each input event is pre-translated (a key press that is an
+// accelerator runs its command and goes no further; other key presses and releases, the wheel
+// in notches) and then dispatched (commands to DoCommand, a script's answers to the
 // platform's queues, the view's events to RouteViewEvent); when no event waits, the idle
 // step runs the framework's idle work and then IdleHook. The virtual operations below are what
 // derived applications refine; the defaults do nothing and return false.
@@ -18,6 +19,7 @@
 struct TCommandState {
     bool enabled = true;
     bool checked = false;
+    int textId = 0; // a string to show instead of the menu's own text, or 0
 };
 
 class FApplication : public ui::ILoopClient {
@@ -39,6 +41,11 @@ public:
     virtual bool MouseWheel(double /*notches*/, uint32_t /*flags*/) { return false; }
     virtual bool UpdateCommand(int /*command*/, TCommandState& /*state*/) { return false; }
     virtual bool DoCommand(int /*command*/) { return false; }
+    // A command chosen by the user (menu, accelerator, script): carried out when UpdateCommand
+    // does not report it disabled; a disabled command only beeps.
+    void RunCommand(int command);
+    // The command of an accelerator for a key press (`flags`: the modifier word), or 0.
+    virtual int AcceleratorCommand(int /*key*/, uint32_t /*flags*/) const { return 0; }
     // The events that belong to the work view (its size, the mouse, pointer samples, tablet
     // packets, snapshots). The work view routes them; without one they are dropped.
     virtual void RouteViewEvent(const ui::SessionEvent& /*event*/) {}

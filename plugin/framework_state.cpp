@@ -8,7 +8,9 @@ int attaches = 0;
 int teardowns = 0;
 } // namespace
 
-bool IsAttached() { return attached; }
+bool IsAttached() {
+    return attached;
+}
 
 void Attach() {
     if (attached)
@@ -24,7 +26,11 @@ void TearDown() {
     ++teardowns;
 }
 
-int AttachCount() { return attaches; }
-int TearDownCount() { return teardowns; }
+int AttachCount() {
+    return attaches;
+}
+int TearDownCount() {
+    return teardowns;
+}
 
 } // namespace framework_state

@@ -2,8 +2,8 @@
 
 #include "base/message_box.h"
 #include "base/string_table.h"
+#include "framework/tool.h"
 #include "framework/tool_keys.h"
-#include "framework/view_tools.h"
 #include "hostapi/host_services.h"
 #include "hostdoc/host_doc.h"
 #include "plugin/session.h"
@@ -33,14 +33,14 @@ int TSelvageApplication::RunSession() {
         ShowStringMessage(kTooFewColoursMessage, platform::MessageKind::Stop);
         return kSessionNotApplied;
     }
-    // The work window and the palettes are the window shell's; the session's own part starts
-    // with the preferences.
     // The navigators are preference owners: bound to this session before the preferences are
     // read, closed after they are written.
     const VRect document = THostDoc::Instance().Bounds();
     navigators_.Open(SessionBackend(),
                      VPoint{document.bottom - document.top, document.right - document.left},
                      TRenderingSetup::ForCurrentCall());
+    panels_.Open(SessionBackend(), navigators_);
+    accelerators_ = AcceleratorTable(platform::Platform().KeyLeftOfOne());
     const TSessionPreferencesRead read = ReadSessionPreferences();
     lastPreferences_ = read.status;
     if (read.resetWorkspace)
@@ -58,6 +58,7 @@ int TSelvageApplication::RunSession() {
 
     // A failure is reported inside; it never changes the result.
     WriteSessionPreferences();
+    panels_.Close();
     navigators_.Close();
     return result;
 }
@@ -65,53 +66,8 @@ int TSelvageApplication::RunSession() {
 void TSelvageApplication::CloseSessionWindows() {
     workView_.reset();
     workRendering_.reset();
+    panels_.Close();
     navigators_.Close();
-}
-
-bool TSelvageApplication::UpdateCommand(int command, TCommandState& state) {
-    if (const std::optional<bool> enabled = navigators_.IsCommandEnabled(command)) {
-        state.enabled = *enabled;
-        return true;
-    }
-    if (command >= ui::TWorkView::kZoomInCommand && command <= ui::TWorkView::kActualPixelsCommand) {
-        state.enabled = ui::TWorkView::IsZoomCommandEnabled(command);
-        return true;
-    }
-    return TPlugInApplication::UpdateCommand(command, state);
-}
-
-bool TSelvageApplication::DoCommand(int command) {
-    if (navigators_.IsCommandEnabled(command).has_value()) {
-        if (!*navigators_.IsCommandEnabled(command))
-            platform::Platform().Beep();
-        else
-            navigators_.DoCommand(command);
-        return true;
-    }
-    switch (command) {
-    case command::kSaveApply:
-        Quit(kApplied);
-        return true;
-    case command::kExit:
-    case command::kExitToo:
-        Exit();
-        return true;
-    case command::kResetWorkspace:
-        ResetWorkspace();
-        return true;
-    case command::kHelp:
-        ShowHelp();
-        return true;
-    case ui::TWorkView::kZoomInCommand:
-    case ui::TWorkView::kZoomOutCommand:
-    case ui::TWorkView::kFitOnScreenCommand:
-    case ui::TWorkView::kActualPixelsCommand:
-        if (!ui::TWorkView::DoZoomCommand(command))
-            platform::Platform().Beep();
-        return true;
-    default:
-        return TPlugInApplication::DoCommand(command);
-    }
 }
 
 void TSelvageApplication::Exit() {
@@ -146,36 +102,6 @@ void TSelvageApplication::ShowHelp() const {
         platform::Platform().OpenWithShell(file);
     else
         ShowStringMessage(kHelpNotFoundMessage, platform::MessageKind::Information);
-}
-
-namespace {
-
-constexpr int kPageUpKey = 0x21;
-constexpr int kPageDownKey = 0x22;
-
-// The tools that work on views live as long as the process and register themselves.
-void EnsureViewTools() {
-    static TZoomTool zoom;
-    static TPanTool hand;
-    static TMapTool navigator;
-}
-
-} // namespace
-
-bool TSelvageApplication::KeyDown(int key, uint32_t flags, bool repeat) {
-    EnsureViewTools();
-    if (workView_ && (key == kPageUpKey || key == kPageDownKey) && !repeat) {
-        if (key == kPageDownKey)
-            workView_->PageDown();
-        else
-            workView_->PageUp();
-        return true;
-    }
-    return ToolKeyDown(key, FModifiers(flags), repeat);
-}
-
-bool TSelvageApplication::KeyUp(int key, uint32_t flags) {
-    return ToolKeyUp(key, FModifiers(flags));
 }
 
 namespace {
@@ -222,7 +148,7 @@ void TSelvageApplication::SaveSnapshot(const std::string& file) {
 }
 
 void TSelvageApplication::RouteViewEvent(const ui::SessionEvent& event) {
-    EnsureViewTools();
+    EnsureSessionTools();
     if (const auto* size = std::get_if<ui::ViewSizeEvent>(&event)) {
         const VPoint client{size->height, size->width};
         if (!workView_)

@@ -12,8 +12,10 @@
 #include "plugin/plug_in_application.h"
 #include "prefs/preference_file.h"
 #include "render/rendering.h"
+#include "ui/command_table.h"
 #include "ui/host_view.h"
 #include "ui/map_window_manager.h"
+#include "ui/panels.h"
 
 #include <memory>
 #include <optional>
@@ -37,6 +39,8 @@ public:
     // to the work view.
     bool KeyDown(int key, uint32_t flags, bool repeat) override;
     bool KeyUp(int key, uint32_t flags) override;
+    bool MouseWheel(double notches, uint32_t flags) override;
+    int AcceleratorCommand(int key, uint32_t flags) const override;
     // The view's events: `view` opens or resizes the work view, mouse events go through it to
     // the current tool (image coordinates are converted by the view's geometry), tablet packets
     // go to the current tool, and a snapshot writes the work view as a PNG.
@@ -45,6 +49,8 @@ public:
     // The session's work view, or null outside a session or before it has a size.
     ui::TWorkView* WorkView() const { return workView_.get(); }
     ui::TMapWindowManager& Navigators() { return navigators_; }
+    ui::TPanels& Panels() { return panels_; }
+    bool TabletSupport() const { return tabletSupport_; }
 
     // Observation: how the preferences read went in the last session (none when the display
     // was refused), and how often the workspace was reset.
@@ -61,7 +67,18 @@ private:
     void CloseSessionWindows();
     void SaveSnapshot(const std::string& file);
 
+    // The keys no tool and no accelerator takes (Ctrl+D, Q, Backspace, Tab, Page Up/Down).
+    bool ApplicationKeyDown(int key, uint32_t flags, bool repeat);
+    // The tools the session itself offers (hand, zoom, navigator), made once per process.
+    static void EnsureSessionTools();
+    // Whether Ctrl+D may switch decontamination: the layer's colours can be written and every
+    // switched-on colour set holds a colour.
+    static bool DecontaminationPossible();
+
     ui::TMapWindowManager navigators_;
+    ui::TPanels panels_;
+    std::vector<TAccelerator> accelerators_;
+    bool tabletSupport_ = true;
     std::unique_ptr<TRendering> workRendering_; // outlives the work view, which draws with it
     std::unique_ptr<ui::TWorkView> workView_;
     std::optional<PrefStatus> lastPreferences_;

@@ -20,8 +20,8 @@ int RunSession() {
     try {
         events = LoadSessionScript(script);
         const VRect document = THostDoc::Instance().Bounds();
-        LoadScriptAreaPictures(events, {document.bottom - document.top,
-                                        document.right - document.left});
+        LoadScriptAreaPictures(events,
+                               {document.bottom - document.top, document.right - document.left});
     } catch (const ui::SessionScriptError& error) {
         ShowMessageBox(error.what(), platform::MessageKind::Stop);
         return host::kSessionScriptRejected;

@@ -1,8 +1,8 @@
 #include "ui/host_view.h"
 
+#include "base/string_table.h"
 #include "framework/tool.h"
 #include "framework/tool_ids.h"
-#include "base/string_table.h"
 #include "history/end_tracking.h"
 #include "render/draw_view.h"
 

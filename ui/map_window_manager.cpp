@@ -16,9 +16,7 @@ VRect FromRecord(const TScreenRect16& r) {
 }
 
 TScreenRect16 ToRecord(const VRect& r) {
-    auto fit = [](int32_t v) {
-        return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-    };
+    auto fit = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
     return {fit(r.top), fit(r.left), fit(r.bottom), fit(r.right)};
 }
 
@@ -50,6 +48,9 @@ void TMapWindow::UpdateCaption() {
 }
 
 void TMapWindow::Show(bool shown) {
+    shown_ = shown;
+    if (shown)
+        hiddenByTab = false;
     backend_.ShowView(view_.Id(), shown);
 }
 
@@ -79,8 +80,7 @@ void TMapWindowManager::DestroyAll() {
 }
 
 TMapWindow& TMapWindowManager::Add(VPoint clientSize, int32_t viewMode) {
-    windows_.push_back(
-        std::make_unique<TMapWindow>(*backend_, clientSize, documentSize_, setup_));
+    windows_.push_back(std::make_unique<TMapWindow>(*backend_, clientSize, documentSize_, setup_));
     TMapWindow& window = *windows_.back();
     window.SetViewMode(viewMode);
     return window;
@@ -125,8 +125,7 @@ std::optional<bool> TMapWindowManager::IsCommandEnabled(int command) const {
     if (command == kNewNavigatorCommand)
         return IsOpen() && windows_.size() < size_t(kMaxNavigators);
     if (command >= kFirstViewModeCommand && command <= kLastViewModeCommand)
-        return IsOpen() &&
-               (command != kLastViewModeCommand || setup_.compositePossible);
+        return IsOpen() && (command != kLastViewModeCommand || setup_.compositePossible);
     return std::nullopt;
 }
 

@@ -44,11 +44,15 @@ public:
     // Sets the caption from the view mode.
     void UpdateCaption();
     void Show(bool shown);
+    bool IsShown() const { return shown_; }
+    // Set while the window is hidden by the hide-panels command (Tab).
+    bool hiddenByTab = false;
 
     static std::u16string CaptionFor(int32_t viewMode);
 
 private:
     IUiBackend& backend_;
+    bool shown_ = false;
     TRendering rendering_; // before the view, which draws with it
     TMapView view_;
 };

@@ -170,10 +170,9 @@ struct AreaEvent {
     bool operator==(const AreaEvent&) const = default;
 };
 
-using SessionEvent =
-    std::variant<ViewSizeEvent, KeyEvent, MouseEvent, WheelEvent, CommandEvent, MessageAnswer,
-                 DialogAnswer, ColourAnswer, FileAnswer, PointerSample, TabletPacket, WaitEvent,
-                 SnapshotEvent, AreaEvent>;
+using SessionEvent = std::variant<ViewSizeEvent, KeyEvent, MouseEvent, WheelEvent, CommandEvent,
+                                  MessageAnswer, DialogAnswer, ColourAnswer, FileAnswer,
+                                  PointerSample, TabletPacket, WaitEvent, SnapshotEvent, AreaEvent>;
 
 // One event and the 1-based line it came from (for errors found while replaying).
 struct ScriptEvent {

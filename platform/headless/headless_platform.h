@@ -120,6 +120,9 @@ public:
     bool IsEscapeNext() override;
     bool IsKeyDown(int virtualKey) override { return down_.contains(virtualKey); }
     bool IsKeyToggled(int virtualKey) override { return toggled_.contains(virtualKey); }
+    // A US layout unless set otherwise: the key left of 1 is VK_OEM_3.
+    std::optional<uint16_t> KeyLeftOfOne() override { return keyLeftOfOne_; }
+    void SetKeyLeftOfOne(std::optional<uint16_t> key) { keyLeftOfOne_ = key; }
     uint32_t DoubleClickMilliseconds() override { return 500; }
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -138,6 +141,7 @@ public:
     void ReleaseHostWindow() override;
 
 private:
+    std::optional<uint16_t> keyLeftOfOne_ = uint16_t(0xC0);
     std::filesystem::path UserValuesFile() const;
 
     std::filesystem::path configFolder_;

@@ -244,6 +244,14 @@ bool Win32Platform::IsKeyDown(int virtualKey) {
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
+std::optional<uint16_t> Win32Platform::KeyLeftOfOne() {
+    constexpr UINT kScanCodeLeftOfOne = 0x29;
+    const UINT key = MapVirtualKeyW(kScanCodeLeftOfOne, MAPVK_VSC_TO_VK);
+    if (key == 0)
+        return std::nullopt;
+    return uint16_t(key);
+}
+
 bool Win32Platform::IsKeyToggled(int virtualKey) {
     return (GetKeyState(virtualKey) & 1) != 0;
 }

@@ -17,6 +17,7 @@ public:
     bool IsEscapeNext() override;
     bool IsKeyDown(int virtualKey) override;
     bool IsKeyToggled(int virtualKey) override;
+    std::optional<uint16_t> KeyLeftOfOne() override;
     uint32_t DoubleClickMilliseconds() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;

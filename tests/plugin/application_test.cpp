@@ -499,3 +499,57 @@ TEST_F(ApplicationTest, NavigatorsAreKeptInThePreferencesAcrossSessions) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kI = 'I', kZ = 'Z', kQ = 'Q', kBackspace = 0x08;
+
+void Key(ui::HeadlessUiBackend& backend, int key, uint32_t modifiers = 0) {
+    backend.QueueEvent(ui::KeyEvent{true, key, modifiers, false});
+    backend.QueueEvent(ui::KeyEvent{false, key, modifiers, false});
+}
+
+// The accelerators and the application's own keys reach the commands: Ctrl+I inverts the mask,
+// Ctrl+Z and Backspace undo, Ctrl+Y redoes, and what the host keeps is the last state.
+TEST_F(ApplicationTest, AcceleratorsAndKeysRunTheEditingCommands) {
+    hostapp::Document doc = FilterDocument();
+    doc.TargetLayer()->transparency->Fill([](int32_t v, int32_t h) { return uint8_t(v * 4 + h); });
+    const std::vector<uint8_t> before = doc.TargetLayer()->transparency->Bytes();
+    backend_.QueueEvent(ui::ViewSizeEvent{100, 100});
+    Key(backend_, kI, ui::kScriptControl);  // inverted
+    Key(backend_, kI, ui::kScriptControl);  // back
+    Key(backend_, kBackspace);              // inverted again
+    Key(backend_, kZ, ui::kScriptControl);  // back
+    Key(backend_, 'Y', ui::kScriptControl); // inverted
+    Key(backend_, kQ);                      // the view mode steps on; the mask is not touched
+    Command(command::kSaveApply);
+    const auto run = hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
+    EXPECT_EQ(run.result, 0);
+    std::vector<uint8_t> inverted = before;
+    for (uint8_t& value : inverted)
+        value = uint8_t(255 - value);
+    EXPECT_EQ(doc.TargetLayer()->transparency->Bytes(), inverted);
+    EXPECT_EQ(platform_.Beeps(), 0);
+    EXPECT_TRUE(platform_.Messages().empty());
+}
+
+// A disabled command does nothing but beep: Undo with nothing to undo, Invert while the colours
+// are modified.
+TEST_F(ApplicationTest, DisabledCommandsOnlyBeep) {
+    hostapp::Document doc = FilterDocument();
+    Key(backend_, kZ, ui::kScriptControl);
+    Command(command_id::kRedo);
+    Command(command::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    EXPECT_EQ(platform_.Beeps(), 2);
+
+    struct Probe final : TSelvageApplication {};
+    Probe application;
+    THostDoc::Instance().SetColoursModified(true);
+    TCommandState state;
+    EXPECT_TRUE(application.UpdateCommand(command_id::kInvertMask, state));
+    EXPECT_FALSE(state.enabled);
+    THostDoc::Instance().SetColoursModified(false);
+}
+
+} // namespace

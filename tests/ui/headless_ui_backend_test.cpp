@@ -337,7 +337,8 @@ TEST(HeadlessPainting, AfterAScrollOnlyTheUncoveredStripIsPainted) {
     backend.PaintViews();
     ASSERT_EQ(painter.asked.size(), 2u);
     EXPECT_EQ(painter.asked[1].Box(), (VRect{70, 0, 100, 200}));
-    EXPECT_EQ(backend.FramebufferOf(view).At({20, 50}), (Rgba{1, 2, 3, 255})) << "moved, not redrawn";
+    EXPECT_EQ(backend.FramebufferOf(view).At({20, 50}), (Rgba{1, 2, 3, 255}))
+        << "moved, not redrawn";
     backend.PaintViews();
     EXPECT_EQ(painter.asked.size(), 2u) << "nothing left to paint";
 }

@@ -42,9 +42,9 @@ protected:
     HeadlessUiBackend backend;
     TWorkView work{backend, kClient, kDocument};
     TMapWindowManager manager;
-    fs::path folder = fs::temp_directory_path() /
-                      ("selvage-navigators-" +
-                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path folder =
+        fs::temp_directory_path() /
+        ("selvage-navigators-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
 };
 
 TEST_F(Navigators, NewNavigatorIsFittedShownAndNamedUpToTwenty) {
@@ -90,8 +90,8 @@ TEST_F(Navigators, RecordsRestoreEveryNavigatorWhereItWasAndIgnoreDamage) {
     for (int i = 0; i < 3; ++i) {
         TMapWindow& window = *manager.ShowNavigatorOfMode(modes[i]);
         const VRect at = backend.ViewScreenRect(window.View().Id());
-        backend.MoveView(window.View().Id(), {at.top + 100 * i, at.left + 50, at.bottom + 100 * i,
-                                              at.right + 50});
+        backend.MoveView(window.View().Id(),
+                         {at.top + 100 * i, at.left + 50, at.bottom + 100 * i, at.right + 50});
     }
     std::vector<VRect> places;
     for (const auto& window : manager.Windows())

@@ -1,8 +1,8 @@
 #include "ui/headless/png_file.h"
 
 #include <fstream>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -104,8 +104,8 @@ TGrayPicture ReadGrayPng(const std::filesystem::path& file, int64_t maxPixels) {
     struct Free {
         void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
     };
-    const std::unique_ptr<stbi_uc, Free> pixels(stbi_load_from_memory(
-        bytes.data(), int(bytes.size()), &width, &height, &channels, 1));
+    const std::unique_ptr<stbi_uc, Free> pixels(
+        stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 1));
     if (!pixels)
         throw std::runtime_error(file.string() + " cannot be decoded: " + stbi_failure_reason());
     TGrayPicture picture{width, height, {}};

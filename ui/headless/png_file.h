@@ -5,8 +5,8 @@
 
 #include "ui/headless/framebuffer.h"
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>

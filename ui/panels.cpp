@@ -1,0 +1,123 @@
+#include "ui/panels.h"
+
+#include "ui/command_table.h"
+
+#include <algorithm>
+
+namespace ui {
+
+void TPanels::Open(IUiBackend& backend, TMapWindowManager& navigators) {
+    Close();
+    backend_ = &backend;
+    navigators_ = &navigators;
+    for (int command : kPaletteCommands) {
+        backend.CreatePalette(command);
+        palettes_[command] = Palette{};
+    }
+}
+
+void TPanels::Close() {
+    if (backend_)
+        for (const auto& [command, palette] : palettes_)
+            backend_->DestroyPalette(command);
+    palettes_.clear();
+    backend_ = nullptr;
+    navigators_ = nullptr;
+}
+
+bool TPanels::IsShown(int showCommand) const {
+    const auto found = palettes_.find(showCommand);
+    return found != palettes_.end() && found->second.shown;
+}
+
+void TPanels::Show(int showCommand, bool shown) {
+    const auto found = palettes_.find(showCommand);
+    if (found == palettes_.end())
+        return;
+    found->second.shown = shown;
+    found->second.hiddenByTab = false;
+    if (shown)
+        backend_->ShowPalette(showCommand);
+    else
+        backend_->HidePalette(showCommand);
+}
+
+bool TPanels::AnyHiddenByTab(bool withToolbox) const {
+    for (const auto& [command, palette] : palettes_)
+        if (palette.hiddenByTab && (withToolbox || command != command_id::kToolboxPalette))
+            return true;
+    if (navigators_)
+        for (const auto& window : navigators_->Windows())
+            if (window->hiddenByTab)
+                return true;
+    return false;
+}
+
+void TPanels::ToggleHidden(bool withToolbox) {
+    const bool restore = AnyHiddenByTab(withToolbox);
+    for (auto& [command, palette] : palettes_) {
+        if (!withToolbox && command == command_id::kToolboxPalette)
+            continue;
+        if (restore && palette.hiddenByTab) {
+            Show(command, true);
+        } else if (!restore && palette.shown) {
+            Show(command, false);
+            palette.hiddenByTab = true;
+        }
+    }
+    if (navigators_)
+        for (const auto& window : navigators_->Windows()) {
+            if (restore && window->hiddenByTab) {
+                window->Show(true);
+            } else if (!restore && window->IsShown()) {
+                window->Show(false);
+                window->hiddenByTab = true;
+            }
+        }
+}
+
+bool TPanels::DoCommand(int command) {
+    if (!IsOpen())
+        return false;
+    switch (command) {
+    case command_id::kHidePanels:
+        ToggleHidden(true);
+        return true;
+    case command_id::kHidePanelsButToolbox:
+        ToggleHidden(false);
+        return true;
+    case command_id::kShowAllPalettes:
+        for (const auto& [palette, state] : palettes_)
+            if (!state.shown)
+                Show(palette, true);
+        return true;
+    default:
+        if (palettes_.count(command)) {
+            Show(command, !IsShown(command));
+            return true;
+        }
+        return false;
+    }
+}
+
+std::optional<TPanelCommandStatus> TPanels::CommandStatus(int command) const {
+    switch (command) {
+    case command_id::kHidePanels:
+        return TPanelCommandStatus{true, false, AnyHiddenByTab(true) ? kShowTextId : kHideTextId};
+    case command_id::kHidePanelsButToolbox:
+        return TPanelCommandStatus{};
+    case command_id::kShowAllPalettes: {
+        const bool allExist = palettes_.size() == std::size(kPaletteCommands);
+        const bool oneHidden = std::any_of(palettes_.begin(), palettes_.end(),
+                                           [](const auto& p) { return !p.second.shown; });
+        return TPanelCommandStatus{allExist && oneHidden, false, 0};
+    }
+    default:
+        if (std::find(std::begin(kPaletteCommands), std::end(kPaletteCommands), command) !=
+            std::end(kPaletteCommands))
+            return TPanelCommandStatus{palettes_.count(command) != 0, IsShown(command), 0};
+        return std::nullopt;
+    }
+}
+
+} // namespace ui

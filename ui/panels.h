@@ -1,0 +1,63 @@
+#pragma once
+// TPanels: the palette windows of a session (options, toolbox, drop colours, keep colours, tool
+// tips; named by their show commands) together with the navigators, as the Window menu and the
+// Tab key handle them.
+//
+//   Tab (32805)          when any palette or navigator is hidden by this command, every one
+//                        of those is shown again; otherwise every shown palette and navigator
+//                        is hidden and marked as hidden by it
+//   Shift+Tab (32806)    the same, leaving the toolbox alone in the test and in the action
+//   1940 ... 1964        a shown palette is hidden, a hidden one shown (also one hidden by
+//                        Tab); checked while shown; enabled while the palette exists
+//   1961                 shows every palette not shown; enabled while all five exist and one
+//                        of them is not shown
+// The text of 32805 is string 1074 while something is hidden by it, else 1073.
+//
+// Open creates the five palettes hidden; Close destroys them. Host thread only.
+
+#include "ui/map_window_manager.h"
+#include "ui/ui_backend.h"
+
+#include <map>
+#include <optional>
+
+namespace ui {
+
+struct TPanelCommandStatus {
+    bool enabled = true;
+    bool checked = false;
+    int textId = 0; // 0: the menu's own text
+};
+
+class TPanels {
+public:
+    static constexpr int kHideTextId = 1073;
+    static constexpr int kShowTextId = 1074;
+
+    void Open(IUiBackend& backend, TMapWindowManager& navigators);
+    void Close();
+    bool IsOpen() const { return backend_ != nullptr; }
+
+    // Whether a palette is shown (false for one that does not exist).
+    bool IsShown(int showCommand) const;
+    void Show(int showCommand, bool shown);
+
+    // The panel commands: handled (true) or not one of them.
+    bool DoCommand(int command);
+    std::optional<TPanelCommandStatus> CommandStatus(int command) const;
+
+private:
+    struct Palette {
+        bool shown = false;
+        bool hiddenByTab = false;
+    };
+
+    bool AnyHiddenByTab(bool withToolbox) const;
+    void ToggleHidden(bool withToolbox);
+
+    IUiBackend* backend_ = nullptr;
+    TMapWindowManager* navigators_ = nullptr;
+    std::map<int, Palette> palettes_;
+};
+
+} // namespace ui
