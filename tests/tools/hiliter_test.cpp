@@ -1,0 +1,123 @@
+// The highlighters on a real host document's areas: painting keep across drop removes it and
+// undo gives it back, erasing nothing makes no action, the fill with highlight inside a ring
+// and on it, the Shift-click capsule, and loading an area from a grey image.
+
+#include "mask_document_fixture.h"
+
+#include "tools/area_image_loader.h"
+#include "tools/hiliter_shape.h"
+#include "tools/hiliter_tool.h"
+
+namespace {
+
+using namespace fill_testing;
+
+class HiliterTest : public MaskDocumentTest {
+protected:
+    HiliterTest() { HiliterSizeParameter().SetValue(6); } // radius 3
+    ~HiliterTest() override { HiliterSizeParameter().Reset(); }
+
+    void Use(THiliterTool& tool, FModifiers m = 0) {
+        PopToolsTo(nullptr);
+        PushTool(tool);
+        ToolAdjustCursor(&view, {0, 0}, m); // the mode follows the modifiers
+    }
+    bool Bit(TKeepDropArea& area, int32_t v, int32_t h) {
+        const TBitTile t = area.ReadTile(XRect(v, h, v + 1, h + 1));
+        return (t.words[0] & bits::kMasks[0]) != 0;
+    }
+    int64_t Count(TKeepDropArea& area) {
+        int64_t n = 0;
+        for (int32_t v = 0; v < height_; ++v)
+            for (int32_t h = 0; h < width_; ++h)
+                n += Bit(area, v, h) ? 1 : 0;
+        return n;
+    }
+
+    THiliterTool keep{true}, drop{false};
+};
+
+TEST_F(HiliterTest, KeepAcrossDropRemovesItAndUndoingTheStrokeGivesItBack) {
+    Use(drop);
+    Click({15, 20});
+    const int64_t dropped = Count(DropArea());
+    ASSERT_GT(dropped, 20);
+    EXPECT_EQ(history.HistorySize(), 1u);
+    EXPECT_FALSE(history.IsModified()) << "highlights do not modify the document";
+
+    Use(keep);
+    Down({15, 8});
+    Drag({15, 16});
+    Drag({15, 24});
+    Drag({15, 32});
+    Up({15, 32});
+    EXPECT_TRUE(Bit(KeepArea(), 15, 20));
+    EXPECT_FALSE(Bit(DropArea(), 15, 20));
+    EXPECT_EQ(Count(DropArea()), 0) << "the keep stroke covered the whole drop disc";
+    EXPECT_FALSE(KeepHighlightList().Colours().begin() == KeepHighlightList().Colours().end())
+        << "painting sampled the colours under it";
+    history.UndoStroke();
+    EXPECT_EQ(Count(KeepArea()), 0);
+    EXPECT_EQ(Count(DropArea()), dropped);
+}
+
+TEST_F(HiliterTest, ErasingWhereNothingIsHighlightedMakesNoAction) {
+    Use(keep, kAlt);
+    ASSERT_EQ(THiliterTool::CurrentMode(), THiliterTool::kErase);
+    Down({10, 10});
+    Drag({10, 30});
+    Up({10, 30});
+    EXPECT_EQ(history.HistorySize(), 0u);
+}
+
+TEST_F(HiliterTest, FillInsideARingFillsTheInsideAndASecondFillErasesRingAndInside) {
+    // A ring (square outline, 2 pixels thick) loaded as the keep area.
+    std::vector<uint8_t> trimap(size_t(width_ * height_), 128);
+    for (int32_t v = 5; v < 20; ++v)
+        for (int32_t h = 5; h < 20; ++h)
+            if (v < 7 || v >= 18 || h < 7 || h >= 18)
+                trimap[size_t(v * width_ + h)] = 255;
+    trimap[0] = 0; // one drop pixel
+    ASSERT_TRUE(LoadKeepDropAreaFromGray(1, width_, height_, trimap));
+    ASSERT_TRUE(LoadKeepDropAreaFromGray(0, width_, height_, trimap));
+    EXPECT_FALSE(LoadKeepDropAreaFromGray(0, width_, height_, trimap)) << "nothing new";
+    EXPECT_THROW(LoadKeepDropAreaFromGray(0, width_ - 1, height_, trimap), std::invalid_argument);
+    const int64_t ring = Count(KeepArea());
+    EXPECT_EQ(ring, 15 * 15 - 11 * 11);
+    EXPECT_EQ(Count(DropArea()), 1);
+
+    Use(keep, kControl);
+    ASSERT_EQ(THiliterTool::CurrentMode(), THiliterTool::kFill);
+    Click({12, 12});
+    EXPECT_EQ(Count(KeepArea()), 15 * 15) << "the inside and nothing outside";
+    EXPECT_FALSE(Bit(KeepArea(), 3, 3));
+    Click({12, 12});
+    EXPECT_EQ(Count(KeepArea()), 0) << "ring and inside are one highlighted region";
+    history.Undo();
+    EXPECT_EQ(Count(KeepArea()), 15 * 15);
+}
+
+TEST_F(HiliterTest, ShiftClickDrawsTheCapsuleFromThePreviousEnd) {
+    Use(keep);
+    Click({10, 5});
+    Click({10, 30}); // without Shift: a disc of its own
+    EXPECT_FALSE(Bit(KeepArea(), 10, 18));
+    Click({20, 5});
+    Click({20, 30}, kShift); // continues from the previous end
+    for (int32_t h = 5; h <= 30; ++h)
+        ASSERT_TRUE(Bit(KeepArea(), 20, h)) << h;
+    EXPECT_TRUE(Bit(KeepArea(), 22, 18));
+    EXPECT_FALSE(Bit(KeepArea(), 24, 18)) << "within the radius of the segment only";
+}
+
+TEST(HiliterShape, DiscForShortStepsCapsuleForLongOnes) {
+    const XRect document(0, 0, 50, 50);
+    auto disc = HiliterSegmentShape({10, 10}, {10, 11}, 3.0, document, {16, 16});
+    ASSERT_TRUE(disc);
+    EXPECT_EQ(disc->Bounds(), XRect(7, 8, 14, 15));
+    auto capsule = HiliterSegmentShape({10, 10}, {10, 30}, 3.0, document, {16, 16});
+    EXPECT_EQ(capsule->Bounds(), XRect(7, 7, 14, 34));
+    EXPECT_FALSE(HiliterSegmentShape({-20, -20}, {-20, -19}, 3.0, document, {16, 16}));
+}
+
+} // namespace

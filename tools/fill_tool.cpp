@@ -1,0 +1,45 @@
+#include "tools/fill_tool.h"
+
+#include "framework/cursor.h"
+#include "hostdoc/host_doc.h"
+#include "platform/platform.h"
+#include "tools/fill_opacity_action.h"
+#include "tools/restore_fill_action.h"
+#include "tools/set_opacity_action.h"
+#include "tools/tool_point.h"
+
+#include <memory>
+
+void TFillTool::MouseUp(bool cancelled) {
+    TToolboxTool::MouseUp(cancelled);
+    if (cancelled)
+        return;
+    const VPoint p = ContextToolPoint().image;
+    if (!InsideDocument(p))
+        return;
+    const platform::WaitCursor wait;
+    THostDoc& doc = THostDoc::Instance();
+    const EditMode mode = CurrentEditMode();
+    std::unique_ptr<TBufferAction> action;
+    if (mode != EditMode::Erase && doc.ColoursModified())
+        action = std::make_unique<TRestoreFillAction>(p);
+    else
+        action = std::make_unique<TFillOpacityAction>(p, mode);
+    if (!action->IsNoChange())
+        doc.DoAction(std::move(action));
+}
+
+void TFillTool::AdjustCursor() {
+    if (ToolContext().modifiers & kCapsLock)
+        SetToolCursor(kCapsLockCursor);
+    else
+        SetToolCursor(CurrentEditMode() == EditMode::Erase ? kEraseCursor : kRestoreCursor);
+}
+
+void TFillTool::Reselected(bool doubleClick) {
+    if (!doubleClick)
+        return;
+    const platform::WaitCursor wait;
+    const bool erase = CurrentEditMode() == EditMode::Erase;
+    THostDoc::Instance().DoAction(std::make_unique<TSetOpacityAction>(uint8_t(erase ? 0 : 255)));
+}
