@@ -9,6 +9,7 @@
 #include "plugin/session.h"
 #include "plugin/session_backend.h"
 #include "prefs/session_preferences.h"
+#include "tools/area_image_loader.h"
 
 #include <filesystem>
 #include <system_error>
@@ -147,6 +148,40 @@ void TSelvageApplication::SaveSnapshot(const std::string& file) {
                        platform::MessageKind::Warning);
 }
 
+void TSelvageApplication::LoadArea(const ui::AreaEvent& area) {
+    if (!area.gray)
+        return; // the picture is read when the script is checked
+    const VRect document = THostDoc::Instance().Bounds();
+    const int32_t width = document.right - document.left;
+    const int32_t height = document.bottom - document.top;
+    const std::vector<uint8_t>& gray = *area.gray;
+    // The loader marks white pixels into the keep area and black ones into the drop area.
+    auto marks = [&](auto marked, uint8_t mark, uint8_t other) {
+        std::vector<uint8_t> pixels(gray.size());
+        for (size_t i = 0; i < gray.size(); ++i)
+            pixels[i] = marked(gray[i]) ? mark : other;
+        return pixels;
+    };
+    auto light = [](uint8_t g) { return g >= 128; };
+    constexpr int kKeep = 1, kDrop = 0;
+    switch (area.kind) {
+    case ui::AreaKind::Keep:
+        LoadKeepDropAreaFromGray(kKeep, width, height, marks(light, 255, 0));
+        break;
+    case ui::AreaKind::Drop:
+        LoadKeepDropAreaFromGray(kDrop, width, height, marks(light, 0, 255));
+        break;
+    case ui::AreaKind::Trimap:
+        LoadKeepDropAreaFromGray(kKeep, width, height,
+                                 marks([](uint8_t g) { return g >= 192; }, 255, 0));
+        LoadKeepDropAreaFromGray(kDrop, width, height,
+                                 marks([](uint8_t g) { return g <= 63; }, 0, 255));
+        break;
+    }
+    if (workView_)
+        workView_->InvalidateAll();
+}
+
 void TSelvageApplication::RouteViewEvent(const ui::SessionEvent& event) {
     EnsureSessionTools();
     if (const auto* size = std::get_if<ui::ViewSizeEvent>(&event)) {
@@ -159,6 +194,10 @@ void TSelvageApplication::RouteViewEvent(const ui::SessionEvent& event) {
     }
     if (const auto* snapshot = std::get_if<ui::SnapshotEvent>(&event)) {
         SaveSnapshot(snapshot->file);
+        return;
+    }
+    if (const auto* area = std::get_if<ui::AreaEvent>(&event)) {
+        LoadArea(*area);
         return;
     }
     if (const auto* packet = std::get_if<ui::TabletPacket>(&event)) {

@@ -66,6 +66,8 @@ private:
     // The work view and the navigators go, e.g. when the loop ends by an exception.
     void CloseSessionWindows();
     void SaveSnapshot(const std::string& file);
+    // A script's area line: the picture's marks become the keep or drop area (one step each).
+    void LoadArea(const ui::AreaEvent& area);
 
     // The keys no tool and no accelerator takes (Ctrl+D, Q, Backspace, Tab, Page Up/Down).
     bool ApplicationKeyDown(int key, uint32_t flags, bool repeat);

@@ -13,8 +13,12 @@
 #include "keepdrop/parameters.h"
 #include "platform/platform.h"
 #include "render/rendering_commands.h"
-#include "tools/invert_action.h"
+#include "tools/fill_tool.h"
+#include "tools/hiliter_tool.h"
+#include "tools/magic_fill_tool.h"
 #include "tools/magic_tool_action.h"
+#include "tools/mask_commands.h"
+#include "tools/wand_tool.h"
 
 #include <algorithm>
 
@@ -51,6 +55,11 @@ void TSelvageApplication::EnsureSessionTools() {
     static TZoomTool zoom;
     static TPanTool hand;
     static TMapTool navigator;
+    static TFillTool bucketFill;
+    static TMagicFillTool magicFill;
+    static TWandTool wand;
+    static THiliterTool keepHighlighter{true};
+    static THiliterTool dropHighlighter{false};
 }
 
 bool TSelvageApplication::DecontaminationPossible() {
@@ -94,7 +103,10 @@ bool TSelvageApplication::UpdateCommand(int command, TCommandState& state) {
         }
     switch (command) {
     case command_id::kInvertMask:
-        state.enabled = !THostDoc::Instance().ColoursModified();
+        state.enabled = InvertMaskCommandEnabled();
+        return true;
+    case command_id::kRevert:
+        state.enabled = RevertCommandEnabled();
         return true;
     case command_id::kTablet:
         state.textId = tabletSupport_ ? kTabletOnTextId : kTabletOffTextId;
@@ -137,7 +149,10 @@ bool TSelvageApplication::DoCommand(int command) {
         ShowHelp();
         return true;
     case command_id::kInvertMask:
-        THostDoc::Instance().DoAction(std::make_unique<TInvertAction>());
+        InvertMaskCommand();
+        return true;
+    case command_id::kRevert:
+        RevertCommand();
         return true;
     case command_id::kTablet:
         tabletSupport_ = !tabletSupport_;
