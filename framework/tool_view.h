@@ -21,4 +21,11 @@ public:
     virtual void ScrollBy(int32_t dv, int32_t dh) = 0;
     // Draws a focus rectangle in exclusive-or mode: drawing it twice erases it.
     virtual void DrawFocusRect(const VRect& rect) = 0;
+    // Draws the outline of the ellipse inscribed in `rect` with the framework's outline pen in
+    // exclusive-or mode (the brush outline): drawing it twice erases it. Default: nothing.
+    virtual void DrawOutlineEllipse(const VRect& /*rect*/) {}
+    // Maps a screen point to the view's tool coordinates (the brush tools' pointer sampler
+    // reads the pointer on the screen). Only translations are expected: the tools map the
+    // screen's origin and add. Default: the view sits at the screen's origin.
+    virtual VPoint ScreenToView(VPoint screen) const { return screen; }
 };

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +96,17 @@ struct HostWindowWarnings {
     std::u16string refuseOpenDocument;
 };
 
+// One reading of the pointer for the brush tools' sampler: the position in screen
+// coordinates, the primary button (the right one when the system swaps the buttons) and Shift.
+struct PointerSample {
+    int32_t v = 0;
+    int32_t h = 0;
+    bool primaryDown = false;
+    bool shift = false;
+
+    friend constexpr bool operator==(const PointerSample&, const PointerSample&) = default;
+};
+
 class IPlatform {
 public:
     virtual ~IPlatform() = default;
@@ -144,6 +157,10 @@ public:
     // warnings; Release undoes all of it. Neither ever fails the call.
     virtual void GuardHostWindow(const HostWindowWarnings& warnings) = 0;
     virtual void ReleaseHostWindow() = 0;
+
+    // The pointer now. Unlike the rest of this interface it is called from the pointer
+    // sampler's thread (one at a time) while the host thread goes on.
+    virtual PointerSample SamplePointer() = 0;
 };
 
 // The process-wide platform. Until one is installed, the build's default is used (the Win32
@@ -173,6 +190,25 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// A thread of its own that runs `body` once, at above-normal priority. The destructor waits
+// until the body has returned, so whatever the body uses must outlive the object. The body
+// must not throw. The only thread the plug-in starts is the pointer sampler's.
+class WorkerThread {
+public:
+    explicit WorkerThread(std::function<void()> body);
+    ~WorkerThread();
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Suspends the calling thread (any thread).
+void SleepMilliseconds(uint32_t milliseconds);
 
 // UTF-8 <-> UTF-16 for messages and file names.
 std::u16string Widen(std::string_view utf8);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every preset and runs every suite: the native tests (plain and under AddressSanitizer
-# and UndefinedBehaviorSanitizer), the checks of the Windows DLLs, the Windows tier under Wine,
+# and UndefinedBehaviorSanitizer, the pointer sampler's under ThreadSanitizer), the checks of the Windows DLLs, the Windows tier under Wine,
 # and a short fuzzing run. Prints one line per stage; exits non-zero when any stage fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +41,10 @@ stage "build dev" build dev
 stage "tests dev" ctest_preset dev
 stage "build asan" build asan
 stage "tests asan" ctest_preset asan
+# The pointer sampler is the one place where two threads meet: its tests run under
+# ThreadSanitizer, building only their own target.
+stage "build tsan (sampler)" sh -c 'cmake --preset tsan >/dev/null && cmake --build build/tsan -j "$1" --target sampler_tests' _ "$jobs"
+stage "tests tsan (sampler)" ctest --test-dir build/tsan --output-on-failure -R '^sampler_tests$'
 if [ -x tests/windows/wine_tier.sh ]; then
   stage "windows tier (wine64)" tests/windows/wine_tier.sh
 fi

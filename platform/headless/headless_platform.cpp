@@ -296,4 +296,29 @@ void HeadlessPlatform::ReleaseHostWindow() {
     guarded_ = false;
 }
 
+void HeadlessPlatform::QueuePointerSample(PointerSample sample) {
+    const size_t tail = pointerTail_.load(std::memory_order_relaxed);
+    if (tail - pointerHead_.load(std::memory_order_acquire) == kPointerQueue)
+        return;
+    pointerSamples_[tail % kPointerQueue] = sample;
+    pointerTail_.store(tail + 1, std::memory_order_release);
+}
+
+size_t HeadlessPlatform::PendingPointerSamples() const {
+    return pointerTail_.load(std::memory_order_acquire) -
+           pointerHead_.load(std::memory_order_acquire);
+}
+
+PointerSample HeadlessPlatform::SamplePointer() {
+    const size_t head = pointerHead_.load(std::memory_order_relaxed);
+    if (head == pointerTail_.load(std::memory_order_acquire)) {
+        lastPointer_.primaryDown = false;
+    } else {
+        lastPointer_ = pointerSamples_[head % kPointerQueue];
+        pointerHead_.store(head + 1, std::memory_order_release);
+    }
+    pointerReads_.fetch_add(1, std::memory_order_release);
+    return lastPointer_;
+}
+
 } // namespace platform

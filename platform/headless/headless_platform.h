@@ -8,11 +8,16 @@
 // - Key presses wait in a queue that IsEscapeNext peeks at; live key state is set by hand.
 // - Dialogs are answered by queued scripts that act on the dialog's controls like a user.
 // - The per-user value lives in a small text file under the configuration folder.
+// - The pointer is a queue of scripted samples; once it is empty the last sample repeats with
+//   the button up.
 //
-// One instance per test (or per process for the CLI host); not thread-safe.
+// One instance per test (or per process for the CLI host); not thread-safe, except that
+// SamplePointer may run on the sampler's thread while the host thread queues samples.
 
 #include "platform/platform.h"
 
+#include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -93,6 +98,13 @@ public:
         fileAnswers_.push_back(std::move(file));
     }
     void SetModuleFolder(std::filesystem::path folder) { moduleFolder_ = std::move(folder); }
+    // A reading for SamplePointer (screen coordinates; the headless views sit at the screen's
+    // origin). Samples are taken in order.
+    void QueuePointerSample(PointerSample sample);
+    // How many times SamplePointer has been called.
+    int PointerSamplesTaken() const { return pointerReads_.load(); }
+    // How many queued samples are still waiting.
+    size_t PendingPointerSamples() const;
     // When set, every message is also printed to standard error (the CLI host).
     void SetEchoMessages(bool echo) { echo_ = echo; }
 
@@ -139,6 +151,7 @@ public:
     std::string SystemErrorText(uint32_t code) override;
     void GuardHostWindow(const HostWindowWarnings& warnings) override;
     void ReleaseHostWindow() override;
+    PointerSample SamplePointer() override;
 
 private:
     std::optional<uint16_t> keyLeftOfOne_ = uint16_t(0xC0);
@@ -169,6 +182,14 @@ private:
     HostWindowWarnings hostWindowWarnings_;
     int repeatSpeed_ = 31;
     int savedRepeatSpeed_ = 31;
+    // The scripted pointer: a single-producer (host thread), single-consumer (sampler thread)
+    // ring without locks; a full ring drops the newest sample. lastPointer_ is the sampler's.
+    static constexpr size_t kPointerQueue = 4096;
+    std::array<PointerSample, kPointerQueue> pointerSamples_{};
+    std::atomic<size_t> pointerHead_{0}; // next to take (sampler thread)
+    std::atomic<size_t> pointerTail_{0}; // next to fill (host thread)
+    PointerSample lastPointer_;
+    std::atomic<int> pointerReads_{0};
 };
 
 } // namespace platform

@@ -256,6 +256,15 @@ bool Win32Platform::IsKeyToggled(int virtualKey) {
     return (GetKeyState(virtualKey) & 1) != 0;
 }
 
+PointerSample Win32Platform::SamplePointer() {
+    POINT where{};
+    GetCursorPos(&where);
+    const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    return PointerSample{int32_t(where.y), int32_t(where.x),
+                         (GetAsyncKeyState(button) & 0x8000) != 0,
+                         (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0};
+}
+
 uint32_t Win32Platform::DoubleClickMilliseconds() {
     return GetDoubleClickTime();
 }

@@ -34,6 +34,7 @@ public:
     std::string SystemErrorText(uint32_t code) override;
     void GuardHostWindow(const HostWindowWarnings& warnings) override;
     void ReleaseHostWindow() override;
+    PointerSample SamplePointer() override;
 
 private:
     int waitDepth_ = 0;

@@ -1,0 +1,112 @@
+// The blur: the kernel table, the coverage-to-kernel mapping, and the action on a real mask.
+
+#include "tool_fixture.h"
+
+#include "hostdoc/host_image.h"
+#include "image/image_mode.h"
+#include "keepdrop/area_paint.h"
+#include "tools/blur_action.h"
+#include "tools/blur_kernels.h"
+
+#include <cmath>
+
+namespace {
+
+using tooltest::Bytes;
+using tooltest::ToolFixture;
+
+double Spread(const TBlurKernel& k) {
+    double moment = 0;
+    for (int i = 0; i < k.width; ++i)
+        moment += 2.0 * k.sides[size_t(i)] * (i + 1) * (i + 1);
+    return std::sqrt(moment / 256);
+}
+
+TEST(BlurKernels, TableIsPinnedAndEveryRowIsANormalisedBellWhoseSpreadGrowsLinearly) {
+    // Rows 0 to 10 and 40 exactly.
+    const std::vector<std::vector<uint16_t>> anchors{
+        {256},        {256},        {252, 2},     {232, 12},        {202, 27},      {174, 41},
+        {152, 50, 2}, {134, 57, 4}, {120, 60, 8}, {108, 62, 11, 1}, {98, 62, 15, 2}};
+    for (size_t k = 0; k < anchors.size(); ++k) {
+        std::vector<uint16_t> row{BlurKernel(int(k)).centre};
+        for (int i = 0; i < BlurKernel(int(k)).width; ++i)
+            row.push_back(BlurKernel(int(k)).sides[size_t(i)]);
+        EXPECT_EQ(row, anchors[k]) << k;
+    }
+    const TBlurKernel& last = BlurKernel(40);
+    EXPECT_EQ(last.centre, 26);
+    EXPECT_EQ(last.sides, (std::array<uint16_t, 12>{25, 23, 19, 15, 12, 8, 6, 3, 2, 1, 1, 0}));
+
+    // The whole table, pinned by a hash of every weight (FNV-1a).
+    uint32_t hash = 2166136261u;
+    double previous = 0;
+    for (int k = 0; k < kBlurKernels; ++k) {
+        const TBlurKernel& kernel = BlurKernel(k);
+        int sum = kernel.centre;
+        uint16_t before = kernel.centre;
+        for (int i = 0; i < 12; ++i) {
+            const uint16_t w = kernel.sides[size_t(i)];
+            sum += 2 * w;
+            EXPECT_EQ(w != 0, i < kernel.width) << k;
+            EXPECT_LE(w, before) << k; // a bell: never rising away from the centre
+            before = w;
+        }
+        EXPECT_EQ(sum, 256) << k;
+        for (const uint16_t w : kernel.sides)
+            hash = (hash ^ w) * 16777619u;
+        hash = (hash ^ kernel.centre) * 16777619u;
+        const double spread = Spread(kernel);
+        if (k >= 10) {
+            EXPECT_NEAR(spread, 1.046 + (k - 10) * (3.938 - 1.046) / 30, 0.06) << k;
+            EXPECT_GT(spread, previous) << k;
+        }
+        previous = spread;
+    }
+    EXPECT_EQ(hash, 516338684u) << "the kernel table changed";
+}
+
+TEST(BlurKernels, CoverageMapsToKernelsUpToHalfTheAmount) {
+    const std::array<uint8_t, 256> small = CoverageKernels(4);
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(small[255], 2);
+    const std::array<uint8_t, 256> large = CoverageKernels(40);
+    EXPECT_EQ(large[255], 20);
+    EXPECT_TRUE(std::is_sorted(large.begin(), large.end()));
+}
+
+class BlurTest : public ToolFixture {};
+
+TEST_F(BlurTest, StrokeBlursUnderItsCoverageAndSparesTheKeepArea) {
+    // A vertical hard edge at column 100.
+    Mask().Fill([](int32_t, int32_t h) { return uint8_t(h < 100 ? 0 : 255); });
+    TInColourHostImage colours;
+    Paint(KeepArea(), colours, {0, 0, kHeight, kWidth}, [](int32_t v, int32_t) { return v < 10; });
+    const Bytes before = MaskBytes();
+    TBufferImage coverage(IImageMode(mode::Grayscale), VRect{0, 80, 60, 120}, {64, 64});
+    coverage.Write(VRect{0, 80, 60, 120}, TPixelCursor{Bytes(60 * 40, 255).data(), 1, 40},
+                   pad::Strict);
+    auto action = std::make_unique<TBlurAction>(coverage, 4, true);
+    EXPECT_EQ(action->LargestKernel(), 2);
+    history.DoAction(std::move(action));
+    // Kernel 2 is (252, 2): the two pixels at the edge move by 2/256 of the step.
+    EXPECT_EQ(MaskAt(30, 99), 2);
+    EXPECT_EQ(MaskAt(30, 100), 253);
+    EXPECT_EQ(MaskAt(30, 98), 0);
+    EXPECT_EQ(MaskAt(5, 99), 0);  // kept
+    EXPECT_EQ(MaskAt(80, 99), 0); // not covered
+    history.Undo();
+    EXPECT_EQ(MaskBytes(), before);
+}
+
+TEST_F(BlurTest, WholeDocumentUsesOneKernelAndReplicatesAtTheEdges) {
+    Mask().Fill([](int32_t v, int32_t h) { return uint8_t((v / 8 + h / 8) % 2 ? 255 : 0); });
+    history.DoAction(std::make_unique<TBlurAction>(40));
+    // Far from every edge a checkerboard of 8-pixel squares comes out symmetric.
+    EXPECT_EQ(int(MaskAt(60, 60)) + int(MaskAt(60, 67)), 255);
+    // A uniform image stays uniform, edges included.
+    Mask().SetUniform(77);
+    history.DoAction(std::make_unique<TBlurAction>(40));
+    EXPECT_EQ(MaskBytes(), Bytes(size_t(kWidth * kHeight), 77));
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The brush engine: geometry, stamps, and tracing sampled paths into coverage.
+
+#include "tool_fixture.h"
+
+#include "image/image_mode.h"
+#include "tools/brush_engine.h"
+#include "tools/brush_geometry.h"
+#include "tools/sample_ring.h"
+
+#include <cmath>
+
+namespace {
+
+using tooltest::Bytes;
+using tooltest::ToolFixture;
+
+TEST(BrushGeometry, SliderValuesGiveTheBrush) {
+    struct Case {
+        int s, e;
+        double core, outer, spacing;
+        int n;
+    };
+    for (const Case c : {Case{128, 16, 34.58, 39.35, 8.58, 2}, Case{0, 0, 0.0, 2.06, 1.32, 10},
+                         Case{255, 255, 128.0, 128.0 + 1.3 * 64.4 * 3.961, 0, 1}}) {
+        EXPECT_NEAR(brush::CoreRadius(c.s), c.core, 0.005);
+        EXPECT_NEAR(brush::OuterRadius(c.s, c.e), c.outer, c.s == 255 ? 0.5 : 0.005);
+        if (c.spacing > 0) {
+            EXPECT_NEAR(brush::StampSpacing(c.s, c.e), c.spacing, 0.005);
+        }
+        EXPECT_EQ(brush::SubPixelSteps(brush::OuterRadius(c.s, c.e)), c.n);
+    }
+}
+
+TEST(BrushEngine, SmallestBrushIsZeroBeyondItsOuterRadius) {
+    TBrushEngine engine;
+    engine.PrepareBrush(0, 0);
+    ASSERT_EQ(engine.SubPixels(), 10);
+    const double outer = engine.OuterRadius();
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 10; ++i) {
+            const TStamp& stamp = engine.Stamp(i, j);
+            int peak = 0;
+            for (int32_t y = stamp.rect.top; y < stamp.rect.bottom; ++y)
+                for (int32_t x = stamp.rect.left; x < stamp.rect.right; ++x) {
+                    const uint8_t value = stamp.pixels[size_t(
+                        (y - stamp.rect.top) * stamp.rect.Width() + (x - stamp.rect.left))];
+                    const double d = std::hypot(x + 0.5 - i / 10.0, y + 0.5 - j / 10.0);
+                    if (d >= outer) {
+                        ASSERT_EQ(value, 0) << i << "," << j << " at " << x << "," << y;
+                    }
+                    peak = std::max(peak, int(value));
+                }
+            EXPECT_GT(peak, 100);
+        }
+    EXPECT_EQ(engine.BuiltStamps(), 100u);
+}
+
+TEST(BrushEngine, StrengthScalesTheStampAndRebuildsTheCache) {
+    TBrushEngine engine;
+    engine.PrepareBrush(128, 16);
+    const TStamp full = engine.Stamp(0, 0);
+    EXPECT_EQ(*std::max_element(full.pixels.begin(), full.pixels.end()), 255);
+    engine.SetStrength(5); // the airbrush at its default intensity
+    engine.PrepareBrush(128, 16);
+    const TStamp weak = engine.Stamp(0, 0);
+    EXPECT_EQ(engine.BuiltStamps(), 1u);
+    const uint8_t peak = *std::max_element(weak.pixels.begin(), weak.pixels.end());
+    EXPECT_TRUE(peak == 5 || peak == 6);
+}
+
+class TraceTest : public ToolFixture {
+protected:
+    TraceTest() {
+        engine.SetStrength(255);
+        ring.Reset();
+    }
+
+    std::unique_ptr<TBufferImage> Trace(const FToolView* in = nullptr, int s = 16, int e = 16) {
+        return engine.TraceStroke(ring, in ? in : &view, s, e, target);
+    }
+    // The coverage of single stamps at `points` over `rect`.
+    Bytes Stamps(const VRect& rect, const std::vector<TImagePoint>& points) {
+        TBufferImage coverage(IImageMode(mode::Grayscale), rect, {64, 64});
+        for (const TImagePoint p : points)
+            engine.StampAt(coverage, p);
+        return Read(coverage);
+    }
+    static Bytes Read(const TBufferImage& image) {
+        const XRect r = image.Bounds();
+        Bytes bytes(size_t(r.PixelCount()));
+        image.Read(r, TPixelCursor{bytes.data(), 1, r.Width()}, pad::Strict);
+        return bytes;
+    }
+    static uint8_t At(const TBufferImage& image, int32_t v, int32_t h) {
+        if (!image.Bounds().Contains(VPoint{v, h}))
+            return 0;
+        uint8_t byte = 0;
+        image.Read(VRect{v, h, v + 1, h + 1}, TPixelCursor{&byte, 1, 1}, pad::Strict);
+        return byte;
+    }
+
+    TSampleRing ring;
+    TBrushEngine engine;
+    TCoverageTarget target{VRect{0, 0, kHeight, kWidth}, VPoint{64, 64}};
+};
+
+TEST_F(TraceTest, AClickPaintsOneStampAndHoldingStillAddsNothing) {
+    ring.RecordDown(40, 50, false);
+    ring.RecordDown(40, 50, false);
+    ring.RecordDown(40, 50, false);
+    auto coverage = Trace();
+    ASSERT_NE(coverage, nullptr);
+    EXPECT_EQ(Read(*coverage), Stamps(coverage->Bounds(), {{40, 50}}));
+    ring.RecordDown(40, 50, false);
+    EXPECT_EQ(Trace(), nullptr);
+    ring.RecordUp(40, 50);
+    EXPECT_EQ(Trace(), nullptr);
+}
+
+TEST_F(TraceTest, StampsFallAtEqualArcLength) {
+    // A bent path: right 30, then down 30. With the default brush (spacing 8.58) stamps fall
+    // at 0, 8.58, ... along it, corners cut by the arc length, not by the samples.
+    ring.RecordDown(20, 20, false);
+    ring.RecordDown(20, 35, false);
+    ring.RecordDown(20, 50, false);
+    ring.RecordDown(50, 50, false);
+    ring.RecordUp(50, 50);
+    auto coverage = Trace(nullptr, 128, 144 - 128);
+    ASSERT_NE(coverage, nullptr);
+    const double spacing = brush::StampSpacing(128, 16);
+    std::vector<TImagePoint> expected;
+    for (double t = 0; t < 60; t += spacing)
+        expected.push_back(t <= 30 ? TImagePoint{20, 20 + t} : TImagePoint{20 + (t - 30), 50});
+    EXPECT_EQ(expected.size(), 7u);
+    EXPECT_EQ(Read(*coverage), Stamps(coverage->Bounds(), expected));
+    EXPECT_EQ(coverage->Bounds(), (VRect{0, 0, 91, 91}));
+}
+
+TEST_F(TraceTest, ShiftClickContinuesInTheSameViewOnly) {
+    // A first stroke along row 40 up to column 60.
+    ring.RecordDown(40, 20, false);
+    ring.RecordDown(40, 60, false);
+    ring.RecordUp(40, 60);
+    ASSERT_NE(Trace(), nullptr);
+    EXPECT_EQ(Trace(), nullptr);
+    // Shift-click at (120, 60): a straight line down from (40, 60).
+    ring.RecordDown(120, 60, true);
+    ring.RecordUp(120, 60);
+    auto continued = Trace();
+    ASSERT_NE(continued, nullptr);
+    EXPECT_GT(At(*continued, 80, 60), 200);
+    EXPECT_LE(continued->Bounds().top, 40);
+
+    // The same in another view starts anew: only the click.
+    tooltest::PlainView other;
+    ring.RecordDown(40, 200, true);
+    ring.RecordUp(40, 200);
+    auto fresh = Trace(&other);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(At(*fresh, 80, 130), 0);
+    EXPECT_GT(fresh->Bounds().left, 150);
+}
+
+TEST_F(TraceTest, AStrokePartlyOutsideIsClippedAndOneWhollyOutsideGivesNothing) {
+    ring.RecordDown(-30, 100, false);
+    ring.RecordDown(10, 100, false);
+    ring.RecordUp(10, 100);
+    auto coverage = Trace(nullptr, 40, 20);
+    ASSERT_NE(coverage, nullptr);
+    EXPECT_TRUE(XRect(target.bounds).Contains(coverage->Bounds()));
+    EXPECT_EQ(coverage->Bounds().top, 0);
+    EXPECT_GT(At(*coverage, 0, 100), 200);
+
+    ring.RecordDown(-300, -300, false);
+    ring.RecordDown(-200, -300, false);
+    ring.RecordUp(-200, -300);
+    EXPECT_EQ(Trace(), nullptr);
+    EXPECT_EQ(ring.ReadPosition(), ring.WritePosition()); // consumed all the same
+}
+
+} // namespace
