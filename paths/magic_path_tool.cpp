@@ -187,16 +187,23 @@ void TMagicPathTool::MouseDown() {
             ConvertToTrace(path, *next);
         break;
     case kLastAnchor:
-    case kFirstAnchor:
-    case kCtrlEmpty:
         if (path.Count() > 1) {
             index_ = path.Count() - 1;
             pending_ = std::make_unique<TEditAction>(index_);
             ConvertToTrace(path, index_);
-            if (kind_ == kLastAnchor)
-                MoveTracedAnchor(path, *image, index_, p, r, Attraction());
-            else
-                TraceClosingSegment(path, *image, r, Attraction());
+            MoveTracedAnchor(path, *image, index_, p, r, Attraction());
+            break;
+        }
+        kind_ = kEmpty;
+        [[fallthrough]];
+    case kFirstAnchor:
+    case kCtrlEmpty:
+        if (kind_ != kEmpty && !path.Empty()) {
+            // A new last anchor whose segment is traced to the first anchor; mouse-up closes.
+            index_ = path.Count();
+            pending_ = std::make_unique<TAppendAction>();
+            AppendTraced(path, p);
+            TraceClosingSegment(path, *image, r, Attraction());
             break;
         }
         kind_ = kEmpty;

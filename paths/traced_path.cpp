@@ -65,8 +65,14 @@ void RetraceEnd(const IOfflineImage& image, VPoint p, TTrace& trace, std::size_t
     while (j > 0 && tracer.Inside(PixelOf(trace[j - 1])))
         --j;
     std::vector<TTraceVertex> found = tracer.Run(PixelOf(trace[j]));
-    found.push_back(VertexAt(p));
     trace.erase(trace.begin() + std::ptrdiff_t(j) + 1, trace.begin() + std::ptrdiff_t(end) + 1);
+    // When the junction is p itself (the end did not move, or nothing lies near it) the trace
+    // already ends there: adding p again would double the vertex.
+    if (PixelOf(trace[j]) == p) {
+        trace[j] = VertexAt(p);
+        return;
+    }
+    found.push_back(VertexAt(p));
     trace.insert(trace.begin() + std::ptrdiff_t(j) + 1, found.begin(), found.end());
 }
 
@@ -83,9 +89,13 @@ void RetraceStart(const IOfflineImage& image, VPoint p, TTrace& trace, std::size
     while (i + 1 < n && tracer.Inside(PixelOf(trace[i + 1])))
         ++i;
     std::vector<TTraceVertex> found = tracer.Run(PixelOf(trace[i]));
+    trace.erase(trace.begin() + std::ptrdiff_t(start), trace.begin() + std::ptrdiff_t(i));
+    if (PixelOf(trace[start]) == p) {
+        trace[start] = VertexAt(p);
+        return;
+    }
     found.push_back(VertexAt(p));
     std::reverse(found.begin(), found.end());
-    trace.erase(trace.begin() + std::ptrdiff_t(start), trace.begin() + std::ptrdiff_t(i));
     trace.insert(trace.begin() + std::ptrdiff_t(start), found.begin(), found.end());
 }
 
