@@ -19,6 +19,9 @@ public:
     virtual VRect VisibleRect() const = 0;
     // Scrolls the visible area by (dv, dh).
     virtual void ScrollBy(int32_t dv, int32_t dh) = 0;
+    // Draws a one-pixel line from `from` to `to` (both included) in exclusive-or mode: drawing
+    // it twice erases it (the path outlines of the pen tools). Default: nothing.
+    virtual void DrawXorLine(VPoint /*from*/, VPoint /*to*/) {}
     // Draws a focus rectangle in exclusive-or mode: drawing it twice erases it.
     virtual void DrawFocusRect(const VRect& rect) = 0;
     // Draws the outline of the ellipse inscribed in `rect` with the framework's outline pen in

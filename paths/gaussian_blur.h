@@ -1,0 +1,32 @@
+#pragma once
+// The soft edge of a path fill: the edge width mapping, the margin the blur needs, and the
+// integer Gaussian blur of a coverage buffer.
+//
+// Kernel: half-width n = floor(sqrt(−2σ² ln(σ√(2π) / 510))), where the normal density falls to
+// 1/510; weights f(x) = exp(−x² / 2σ²) for x = −n … n scaled to sum to 2²⁴ and rounded half up,
+// then fixed up by their remainders: while the sum is short the weight with the largest
+// remainder gains 1 (its remainder loses 1), while it is over the one with the smallest
+// remainder loses 1. Each pass computes (Σ value × weight) >> 24, so a uniform area keeps its
+// value exactly.
+//
+// Host thread only (the buffer's tiles are host memory).
+
+#include "image/buffer_image.h"
+
+#include <cstdint>
+#include <vector>
+
+// σ of a mask edge width p (0..128): ((p + 10)² − 100) × 64 / (265² − 100), 0 to 64 pixels.
+double PathEdgeSigma(int p);
+// How far a fill reaches beyond its outline: −trunc(a − b) with a = (σ + 0.4) × 2.5 and
+// b = sqrt(ln(1/2550) / k), k = −0.5 / ((σ + 0.4) × 1.3)².
+int32_t PathEdgeMargin(double sigma);
+
+// The 2n + 1 integer weights; one weight of 2²⁴ when n is 0.
+std::vector<uint32_t> GaussianKernel(double sigma);
+
+// Blurs the one-channel `buffer` over its bounds ∩ `rect` with standard deviation σ: a
+// horizontal pass into a ring of 2n + 1 rows, then a vertical pass for each output row; the
+// area grown by n is read with the nearest edge pixels repeated beyond the buffer's bounds.
+// Nothing happens for an empty area or n = 0.
+void GaussianBlur(TBufferImage& buffer, const VRect& rect, double sigma);
