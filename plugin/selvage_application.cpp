@@ -6,10 +6,16 @@
 #include "framework/tool_keys.h"
 #include "hostapi/host_services.h"
 #include "hostdoc/host_doc.h"
+#include "paths/document_path.h"
+#include "platform/headless/headless_platform.h"
 #include "plugin/session.h"
 #include "plugin/session_backend.h"
 #include "prefs/session_preferences.h"
 #include "tools/area_image_loader.h"
+#include "tools/brush_tool.h"
+#include "tools/pen_pressure.h"
+#include "tools/revert_path.h"
+#include "tools/sample_ring.h"
 
 #include <filesystem>
 #include <system_error>
@@ -21,6 +27,24 @@ constexpr int kTooFewColoursMessage = 2069;
 constexpr int kHelpNotFoundMessage = 2072;
 constexpr int kHelpFolderName = 20105;
 constexpr int kHelpFileName = 20106;
+// The normal-pressure axis of a scripted pen runs from 0 to this.
+constexpr int32_t kTabletPressureMax = 1023;
+
+// The path a revert action holds: swapped with the document's path, which the work view then
+// shows again.
+class TRevertDocumentPath final : public IRevertPath {
+public:
+    explicit TRevertDocumentPath(TSelvageApplication& application) : application_(application) {}
+    void SwapWithDocument() override {
+        path_.Swap(DocumentPath());
+        application_.RedrawDocumentPath();
+    }
+    uint32_t MemorySize() const override { return uint32_t(16 + 56 * path_.Count()); }
+
+private:
+    TSelvageApplication& application_;
+    TPath path_;
+};
 } // namespace
 
 TSelvageApplication& TSelvageApplication::Instance() {
@@ -41,6 +65,10 @@ int TSelvageApplication::RunSession() {
                      VPoint{document.bottom - document.top, document.right - document.left},
                      TRenderingSetup::ForCurrentCall());
     panels_.Open(SessionBackend(), navigators_);
+    EnsureSessionTools();
+    SampleRing().Reset();
+    UpdateTablet();
+    SetRevertPathFactory([this] { return std::make_unique<TRevertDocumentPath>(*this); });
     accelerators_ = AcceleratorTable(platform::Platform().KeyLeftOfOne());
     const TSessionPreferencesRead read = ReadSessionPreferences();
     lastPreferences_ = read.status;
@@ -59,12 +87,29 @@ int TSelvageApplication::RunSession() {
 
     // A failure is reported inside; it never changes the result.
     WriteSessionPreferences();
+    SetRevertPathFactory({});
     panels_.Close();
     navigators_.Close();
     return result;
 }
 
+void TSelvageApplication::UpdateTablet() const {
+    // Scripted pens report their pressure on an axis of 0 to kTabletPressureMax and have no
+    // pressure button; the window shell hands over a real tablet's axes.
+    TTabletInfo tablet;
+    tablet.enabled = tabletSupport_;
+    tablet.pressureMinimum = 0;
+    tablet.pressureMaximum = kTabletPressureMax;
+    SetTabletInfo(std::move(tablet));
+}
+
+void TSelvageApplication::RedrawDocumentPath() {
+    if (workView_)
+        workView_->InvalidateAll();
+}
+
 void TSelvageApplication::CloseSessionWindows() {
+    SetRevertPathFactory({});
     workView_.reset();
     workRendering_.reset();
     panels_.Close();
@@ -115,9 +160,6 @@ std::u16string DocumentTitle() {
     }
 }
 
-// The normal-pressure axis of a scripted pen runs from 0 to this.
-constexpr int32_t kTabletPressureMax = 1023;
-
 // A script's pen packet as the tablet delivers it: cursor 0, the tip (button 1) down unless
 // the pen was lifted, no position, the normal pressure on the axis 0 to kTabletPressureMax.
 FTabletPacket TabletPacketOf(const ui::TabletPacket& packet) {
@@ -140,12 +182,42 @@ void TSelvageApplication::OpenWorkView(VPoint clientSize) {
 }
 
 void TSelvageApplication::SaveSnapshot(const std::string& file) {
-    const std::optional<std::string> failure =
-        workView_ ? SessionBackend().SaveViewImage(workView_->Id(), std::filesystem::u8path(file))
-                  : std::optional<std::string>("there is no work view yet (a view line opens it)");
+    std::optional<std::string> failure("there is no work view yet (a view line opens it)");
+    if (workView_) {
+        // The picture is the document as the view shows it, without the pointer's cue.
+        FTool* const tool = CurrentTool();
+        const bool cue = tool && ToolContext().cueShown && ToolContext().view == workView_.get();
+        if (cue)
+            tool->HideCue();
+        failure = SessionBackend().SaveViewImage(workView_->Id(), std::filesystem::u8path(file));
+        if (cue)
+            tool->ShowCue();
+    }
     if (failure)
         ShowMessageBox("The snapshot " + file + " was not written: " + *failure,
                        platform::MessageKind::Warning);
+}
+
+void TSelvageApplication::QueuePointerSample(const ui::PointerSample& sample) const {
+    // The sampler reads the pointer on the screen: the work view's client area is placed on it.
+    auto* headless = dynamic_cast<platform::HeadlessPlatform*>(&platform::Platform());
+    if (!headless)
+        return;
+    VPoint at{sample.y, sample.x};
+    if (workView_) {
+        const VRect placed = SessionBackend().ViewScreenRect(workView_->Id());
+        at = {at.v + placed.top, at.h + placed.left};
+    }
+    headless->QueuePointerSample(platform::PointerSample{at.v, at.h, sample.down, sample.shift});
+}
+
+void TSelvageApplication::WaitForPointerSampler() const {
+    auto* headless = dynamic_cast<platform::HeadlessPlatform*>(&platform::Platform());
+    constexpr uint32_t kLongestWait = 5000, kStep = 2;
+    for (uint32_t waited = 0;
+         headless && headless->PendingPointerSamples() > 0 && waited < kLongestWait;
+         waited += kStep)
+        platform::SleepMilliseconds(kStep);
 }
 
 void TSelvageApplication::LoadArea(const ui::AreaEvent& area) {
@@ -204,23 +276,40 @@ void TSelvageApplication::RouteViewEvent(const ui::SessionEvent& event) {
         ToolTabletPacket(TabletPacketOf(*packet));
         return;
     }
+    if (const auto* sample = std::get_if<ui::PointerSample>(&event)) {
+        QueuePointerSample(*sample);
+        return;
+    }
     const auto* mouse = std::get_if<ui::MouseEvent>(&event);
     if (!mouse || !workView_)
-        return; // pointer samples are taken by the brush sampler
+        return;
     VPoint at{mouse->y, mouse->x};
     if (mouse->image) {
         const FMagnifiedViewGeometry& geometry = workView_->Geometry();
         at = geometry.ViewToClient(geometry.DocToView(at));
     }
     const FModifiers modifiers(mouse->modifiers);
+    // A real mouse moving during a brush stroke is seen by the brush's pointer sampler too: the
+    // scripted positions become its samples, and each event waits until the sampler has taken
+    // them, so that a script paints the same stroke every time.
+    const bool left = !(modifiers & kRightButton);
+    const ui::PointerSample sample{at.h, at.v, true, (modifiers & kShift) != 0};
     switch (mouse->phase) {
     case ui::MousePhase::Down:
+        if (left && IsBrushTool(CurrentTool()) && !TBrushTool::StrokeInProgress())
+            QueuePointerSample(sample);
         workView_->MouseWentDown(at, modifiers);
         break;
     case ui::MousePhase::Drag:
+        if (TBrushTool::StrokeInProgress()) {
+            QueuePointerSample(sample);
+            WaitForPointerSampler();
+        }
         workView_->MouseMoved(at, modifiers);
         break;
     case ui::MousePhase::Up:
+        if (TBrushTool::StrokeInProgress())
+            WaitForPointerSampler();
         workView_->MouseWentUp(at, modifiers);
         break;
     }

@@ -49,6 +49,8 @@ public:
     // The session's work view, or null outside a session or before it has a size.
     ui::TWorkView* WorkView() const { return workView_.get(); }
     ui::TMapWindowManager& Navigators() { return navigators_; }
+    // The document's path changed: the views that show it are drawn again.
+    void RedrawDocumentPath();
     ui::TPanels& Panels() { return panels_; }
     bool TabletSupport() const { return tabletSupport_; }
 
@@ -68,11 +70,19 @@ private:
     void SaveSnapshot(const std::string& file);
     // A script's area line: the picture's marks become the keep or drop area (one step each).
     void LoadArea(const ui::AreaEvent& area);
+    // A script's pointer sample, for the brush sampler (headless platform only).
+    void QueuePointerSample(const ui::PointerSample& sample) const;
+    // Waits (a few seconds at most) until the brush's sampler has taken the queued samples.
+    void WaitForPointerSampler() const;
 
     // The keys no tool and no accelerator takes (Ctrl+D, Q, Backspace, Tab, Page Up/Down).
     bool ApplicationKeyDown(int key, uint32_t flags, bool repeat);
     // The tools the session itself offers (hand, zoom, navigator), made once per process.
     static void EnsureSessionTools();
+    // Apply Tool to All is enabled for the current toolbox tool.
+    static bool ApplyToAllEnabled();
+    // The session's tablet: scripted pen packets in headless sessions, switched by 32797.
+    void UpdateTablet() const;
     // Whether Ctrl+D may switch decontamination: the layer's colours can be written and every
     // switched-on colour set holds a colour.
     static bool DecontaminationPossible();

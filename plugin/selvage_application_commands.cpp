@@ -4,17 +4,27 @@
 
 #include "plugin/selvage_application.h"
 
+#include "framework/tool_ids.h"
 #include "framework/tool_keys.h"
 #include "framework/tool_parameter_adjustment.h"
+#include "framework/toolbox.h"
 #include "framework/view_tools.h"
 #include "history/history_commands.h"
 #include "hostdoc/host_doc.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameters.h"
+#include "paths/magic_path_tool.h"
+#include "paths/path_tool.h"
+#include "paths/render_action.h"
 #include "platform/platform.h"
 #include "render/rendering_commands.h"
+#include "tools/airbrush_tool.h"
+#include "tools/blur_tool.h"
+#include "tools/choke_dialog.h"
+#include "tools/eyedropper_tool.h"
 #include "tools/fill_tool.h"
 #include "tools/hiliter_tool.h"
+#include "tools/magic_brush_tool.h"
 #include "tools/magic_fill_tool.h"
 #include "tools/magic_tool_action.h"
 #include "tools/mask_commands.h"
@@ -55,11 +65,47 @@ void TSelvageApplication::EnsureSessionTools() {
     static TZoomTool zoom;
     static TPanTool hand;
     static TMapTool navigator;
+    static TEyedropperTool keepEyedropper{true};
+    static TEyedropperTool dropEyedropper{false};
+    static TMagicBrushTool magicBrush;
+    static TBrushTool brush;
+    static TAirbrushTool airbrush;
+    static TBlurTool blur;
+    static TPathTool pen;
+    static TMagicPathTool magicPen;
     static TFillTool bucketFill;
     static TMagicFillTool magicFill;
     static TWandTool wand;
     static THiliterTool keepHighlighter{true};
     static THiliterTool dropHighlighter{false};
+    // A path filled into the mask does what a brush stroke with its coverage would.
+    static const bool pathFillLikeTheBrush = [] {
+        SetPathFillActionMaker([](TBufferImage& coverage, bool startsStroke) {
+            return brush.MakeAction(coverage, startsStroke);
+        });
+        return true;
+    }();
+    (void)pathFillLikeTheBrush;
+}
+
+bool TSelvageApplication::ApplyToAllEnabled() {
+    const FTool* tool = FindTool(Toolbox().CurrentToolID());
+    if (!tool)
+        return false;
+    switch (tool->GetID()) {
+    case tool_id::kBrush:
+    case tool_id::kAirbrush:
+    case tool_id::kBucketFill:
+    case tool_id::kMagicFill:
+    case tool_id::kChisel:
+    case tool_id::kBlur:
+        return true;
+    case tool_id::kMagicBrush:
+    case tool_id::kMagicWand:
+        return TMagicBrushTool::CanApplyToAll();
+    default:
+        return false;
+    }
 }
 
 bool TSelvageApplication::DecontaminationPossible() {
@@ -111,6 +157,12 @@ bool TSelvageApplication::UpdateCommand(int command, TCommandState& state) {
     case command_id::kTablet:
         state.textId = tabletSupport_ ? kTabletOnTextId : kTabletOffTextId;
         return true;
+    case command_id::kApplyToAll:
+        state.enabled = ApplyToAllEnabled();
+        return true;
+    case command_id::kChoke:
+        state.enabled = true;
+        return true;
     case command_id::kSaveApply:
     case command_id::kExit:
     case command_id::kExitToo:
@@ -156,6 +208,14 @@ bool TSelvageApplication::DoCommand(int command) {
         return true;
     case command_id::kTablet:
         tabletSupport_ = !tabletSupport_;
+        UpdateTablet();
+        return true;
+    case command_id::kApplyToAll:
+        if (FTool* tool = FindTool(Toolbox().CurrentToolID()))
+            tool->Reselected(true);
+        return true;
+    case command_id::kChoke:
+        RunChokeCommand();
         return true;
     case command_id::kZoomIn:
     case command_id::kZoomOut:

@@ -4,6 +4,8 @@
 #include "framework/tool.h"
 #include "framework/tool_ids.h"
 #include "history/end_tracking.h"
+#include "hostdoc/host_doc.h"
+#include "paths/path_outline.h"
 #include "render/draw_view.h"
 
 #include <algorithm>
@@ -34,9 +36,11 @@ THostView::THostView(IUiBackend& backend, VPoint clientSize, VPoint documentSize
     geometry_.Resize(clientSize);
     geometry_.ScrollTo(geometry_.VisibleRect());
     InvalidateAll(); // a new window is painted whole
+    THostDoc::Instance().AddView(*this);
 }
 
 THostView::~THostView() {
+    THostDoc::Instance().RemoveView(*this);
     ToolViewGoingAway(this);
     if (capturing == this) {
         capturing = nullptr;
@@ -67,6 +71,14 @@ void THostView::Apply(const FScrollChange& change) {
         return;
     backend_.Scroll(id_, ClientRect(), change.shift);
     ContentChanged();
+}
+
+void THostView::InvalidateDocumentRect(const VRect& documentRect) {
+    // The pixels the rectangle touches, grown by one for rounding at fractional scales.
+    XRect view = geometry_.DocToViewRect(documentRect);
+    view = XRect(view.top - 1, view.left - 1, view.bottom + 1, view.right + 1);
+    const VPoint o = geometry_.DrawingOrigin();
+    backend_.Invalidate(id_, Shifted(view, {-o.v, -o.h}));
 }
 
 void THostView::DocumentResized(VPoint documentSize) {
@@ -124,7 +136,15 @@ void THostView::FitOnScreen(bool snap) {
 void THostView::Paint(const VRegion& clientUpdate, void* platformContext) {
     VRegion update = clientUpdate;
     update.Offset(geometry_.DrawingOrigin());
+    // Painting covers whatever was drawn in exclusive-or over the update; the tool's cue is
+    // erased everywhere first and drawn again after, so that it is whole and drawn once.
+    FTool* const tool = CurrentTool();
+    const bool cue = tool && ToolContext().cueShown && ToolContext().view == this;
+    if (cue)
+        tool->HideCue();
     Draw(update, platformContext);
+    if (cue)
+        tool->ShowCue();
 }
 
 void THostView::Draw(const VRegion& viewUpdate, void* platformContext) {
@@ -208,6 +228,21 @@ std::u16string WorkWindowCaption(std::u16string_view documentTitle, double scale
     return caption;
 }
 
+void THostView::DrawXorLine(VPoint from, VPoint to) {
+    const VPoint o = geometry_.DrawingOrigin();
+    backend_.XorContext(id_)->Line({from.v - o.v, from.h - o.h}, {to.v - o.v, to.h - o.h});
+}
+
+void THostView::DrawOutlineEllipse(const VRect& rect) {
+    const VPoint o = geometry_.DrawingOrigin();
+    backend_.XorContext(id_)->Ellipse(Shifted(rect, {-o.v, -o.h}));
+}
+
+VPoint THostView::ScreenToView(VPoint screen) const {
+    const VRect placed = backend_.ViewScreenRect(id_);
+    return geometry_.ClientToView({screen.v - placed.top, screen.h - placed.left});
+}
+
 // ---- TWorkView
 
 TWorkView::TWorkView(IUiBackend& backend, VPoint clientSize, VPoint documentSize)
@@ -226,6 +261,12 @@ void TWorkView::Activated() {
         framework::SetWorkView(this);
         TMapView::RefreshMarks();
     }
+}
+
+void TWorkView::Draw(const VRegion& viewUpdate, void* platformContext) {
+    // The document's path is drawn in exclusive-or over the image, like a cue.
+    const TPathRedraw path;
+    THostView::Draw(viewUpdate, platformContext);
 }
 
 void TWorkView::ContentChanged() {

@@ -12,6 +12,7 @@
 
 #include "framework/magnified_tool_view.h"
 #include "framework/modifiers.h"
+#include "history/document_view.h"
 #include "image/region.h"
 #include "render/rendering.h"
 #include "ui/ui_backend.h"
@@ -28,14 +29,16 @@ namespace ui {
 // 10x), e.g. "chelsea.png - Selvage - 33.3%".
 std::u16string WorkWindowCaption(std::u16string_view documentTitle, double scale);
 
-class THostView : public FMagnifiedToolView, public IViewPainter {
+class THostView : public FMagnifiedToolView, public IViewPainter, public IDocumentView {
 public:
     // Opens a backend view of `clientSize` showing a document of `documentSize` (v = height,
     // h = width) at scale 1, scrolled to the top-left (or centred).
     THostView(IUiBackend& backend, VPoint clientSize, VPoint documentSize);
     THostView(const THostView&) = delete;
     THostView& operator=(const THostView&) = delete;
-    // Leaves the tool machinery, releases the capture and closes the backend view.
+    // The view joins the host document, whose changes it repaints.
+    // Leaves the document and the tool machinery, releases the capture and closes the backend
+    // view.
     ~THostView() override;
 
     ViewId Id() const { return id_; }
@@ -65,6 +68,8 @@ public:
 
     // Marks the whole client area for repainting.
     void InvalidateAll();
+    // IDocumentView: the document's pixels in `documentRect` changed.
+    void InvalidateDocumentRect(const VRect& documentRect) override;
 
     // ---- Painting (IViewPainter)
     // Paints `clientUpdate` (client coordinates) into `platformContext`.
@@ -83,6 +88,10 @@ public:
     bool HoldsCapture() const override;
     VRect VisibleRect() const override;
     void DrawFocusRect(const VRect& rect) override;
+    void DrawXorLine(VPoint from, VPoint to) override;
+    void DrawOutlineEllipse(const VRect& rect) override;
+    // Screen coordinates are the backend's: the view's client area sits at its screen rectangle.
+    VPoint ScreenToView(VPoint screen) const override;
 
 protected:
     // The visible rectangle, the content size or the scale changed.
@@ -136,6 +145,8 @@ public:
 
 protected:
     void ContentChanged() override;
+    // The image, then the document's path over it.
+    void Draw(const VRegion& viewUpdate, void* platformContext) override;
     void MouseHovered(VPoint view, FModifiers modifiers) override;
     void BeforeMouseDown() override;
 
