@@ -244,35 +244,52 @@ int32_t Channel::Read(ChannelView view, int32_t level, VRect& rect, const PixelM
     Store& store = StoreFor(view);
     EnsureLevel(store, level, area);
     const bool bits = level == 0 && depth_ == 1;
-    const int32_t width = area.right - area.left;
     if (level > 0) {
-        for (int32_t r = area.top; r < area.bottom; ++r) {
-            const VRect b = LevelBounds(level);
-            const uint8_t* row = store.levels[size_t(level - 1)].pixels.data() +
-                                 size_t(r - b.top) * size_t(b.right - b.left) +
-                                 size_t(area.left - b.left);
-            PutRow(layout, r - asked.top, area.left - asked.left, row, width, false);
-        }
+        const VRect b = LevelBounds(level);
+        const size_t levelWidth = size_t(b.right - b.left);
+        const uint8_t* row = store.levels[size_t(level - 1)].pixels.data() +
+                             size_t(area.top - b.top) * levelWidth + size_t(area.left - b.left);
+        for (int32_t r = area.top; r < area.bottom; ++r, row += levelWidth)
+            PutRow(layout, r - asked.top, area.left - asked.left, row, area.right - area.left,
+                   false);
         return 0;
     }
-    // Base level: tile by tile, so no row is copied twice.
-    const std::vector<uint8_t> constant(size_t(tileSize_.h), store.constant);
-    for (int32_t r = area.top; r < area.bottom; ++r) {
-        const int32_t tileRow = int32_t(FloorDiv(r, tileSize_.v));
-        int32_t c = area.left;
-        while (c < area.right) {
-            const int32_t tileColumn = int32_t(FloorDiv(c, tileSize_.h));
-            const int32_t end = std::min(area.right, (tileColumn + 1) * tileSize_.h);
-            const Tile* tile = store.tiles[TileIndex(tileRow, tileColumn)].get();
-            const uint8_t* src;
-            if (tile) {
-                src = tile->data() + TileOffset(tileRow, tileColumn, r, c);
+    // Base level: one band of tile rows at a time; within it, the rows in order, each copied
+    // straight from the tiles it crosses (a tile nobody wrote gives a row of the constant).
+    struct Segment {
+        const uint8_t* first; // the segment's samples in the band's first row
+        size_t stride;        // bytes from one row of the tile to the next (0 for the constant)
+        int32_t left, count;
+    };
+    const int32_t th = tileSize_.v, tw = tileSize_.h;
+    const int32_t firstColumn = int32_t(FloorDiv(area.left, tw));
+    const int32_t lastColumn = int32_t(FloorDiv(area.right - 1, tw));
+    std::vector<Segment> segments(size_t(lastColumn - firstColumn + 1));
+    std::vector<uint8_t> constant;
+    for (int32_t tileRow = int32_t(FloorDiv(area.top, th));
+         tileRow <= int32_t(FloorDiv(area.bottom - 1, th)); ++tileRow) {
+        const int32_t top = std::max(area.top, tileRow * th);
+        const int32_t bottom = std::min(area.bottom, (tileRow + 1) * th);
+        for (int32_t tileColumn = firstColumn; tileColumn <= lastColumn; ++tileColumn) {
+            const VRect cell = TileArea(tileRow, tileColumn);
+            Segment& segment = segments[size_t(tileColumn - firstColumn)];
+            segment.left = std::max(area.left, cell.left);
+            segment.count = std::min(area.right, cell.right) - segment.left;
+            if (const Tile* tile = store.tiles[TileIndex(tileRow, tileColumn)].get()) {
+                segment.stride = size_t(cell.right - cell.left);
+                segment.first = tile->data() + size_t(top - cell.top) * segment.stride +
+                                size_t(segment.left - cell.left);
             } else {
-                src = constant.data();
+                if (constant.empty())
+                    constant.assign(size_t(tw), store.constant);
+                segment.stride = 0;
+                segment.first = constant.data();
             }
-            PutRow(layout, r - asked.top, c - asked.left, src, end - c, bits);
-            c = end;
         }
+        for (int32_t r = top; r < bottom; ++r)
+            for (const Segment& segment : segments)
+                PutRow(layout, r - asked.top, segment.left - asked.left,
+                       segment.first + size_t(r - top) * segment.stride, segment.count, bits);
     }
     return 0;
 }
@@ -349,14 +366,32 @@ int32_t Channel::ReadScaled(ChannelView view, VRect& rect, const PSScaling& scal
     const int32_t spanLeft = columns.front(), spanRight = columns.back() + 1;
     EnsureLevel(store, level, VRect{rows.front(), spanLeft, rows.back() + 1, spanRight});
     const bool bits = level == 0 && depth_ == 1;
-    std::vector<uint8_t> span(size_t(spanRight - spanLeft));
+    // Where each destination column's sample lies in the fetched span.
+    std::vector<int32_t> offsets(columns.size());
+    for (size_t j = 0; j < columns.size(); ++j)
+        offsets[j] = columns[j] - spanLeft;
+    std::vector<uint8_t> span;
+    if (level == 0)
+        span.resize(size_t(spanRight - spanLeft));
     std::vector<uint8_t> out(columns.size());
     int32_t fetched = INT32_MIN;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] != fetched) {
-            FetchRow(store, level, rows[i], spanLeft, spanRight - spanLeft, span.data());
-            for (size_t j = 0; j < columns.size(); ++j)
-                out[j] = span[size_t(columns[j] - spanLeft)];
+            // Upper levels are whole rows already; base rows are joined from their tiles.
+            const uint8_t* from;
+            if (level > 0) {
+                const VRect b = LevelBounds(level);
+                from = store.levels[size_t(level - 1)].pixels.data() +
+                       size_t(rows[i] - b.top) * size_t(b.right - b.left) +
+                       size_t(spanLeft - b.left);
+            } else {
+                FetchRow(store, level, rows[i], spanLeft, spanRight - spanLeft, span.data());
+                from = span.data();
+            }
+            uint8_t* __restrict to = out.data();
+            const int32_t* __restrict at = offsets.data();
+            for (size_t j = 0; j < out.size(); ++j)
+                to[j] = from[at[j]];
             fetched = rows[i];
         }
         PutRow(layout, filled.top + int32_t(i) - asked.top, filled.left - asked.left, out.data(),
