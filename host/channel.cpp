@@ -33,6 +33,9 @@ VRect ScaleDown(const VRect& r, int32_t level) {
                  int32_t(CeilDiv(r.bottom, f)), int32_t(CeilDiv(r.right, f))};
 }
 
+// How many rows ahead a base-level read asks for the tile rows it will copy.
+constexpr int32_t kPrefetchRows = 4;
+
 size_t PixelCount(const VRect& r) {
     return size_t(r.bottom - r.top) * size_t(r.right - r.left);
 }
@@ -287,9 +290,17 @@ int32_t Channel::Read(ChannelView view, int32_t level, VRect& rect, const PixelM
             }
         }
         for (int32_t r = top; r < bottom; ++r)
-            for (const Segment& segment : segments)
-                PutRow(layout, r - asked.top, segment.left - asked.left,
-                       segment.first + size_t(r - top) * segment.stride, segment.count, bits);
+            for (const Segment& segment : segments) {
+                const uint8_t* samples = segment.first + size_t(r - top) * segment.stride;
+#if defined(__GNUC__)
+                // Tiles are read once, from main memory: ask for the rows a little ahead.
+                if (r + kPrefetchRows < bottom)
+                    for (int32_t at = 0; at < segment.count; at += 64)
+                        __builtin_prefetch(samples + kPrefetchRows * segment.stride + size_t(at));
+#endif
+                PutRow(layout, r - asked.top, segment.left - asked.left, samples, segment.count,
+                       bits);
+            }
     }
     return 0;
 }
@@ -470,10 +481,35 @@ void Channel::Fill(const std::function<uint8_t(int32_t v, int32_t h)>& value) {
 void Channel::SetBytes(std::span<const uint8_t> bytes) {
     if (bytes.size() != size_t(Width()) * size_t(Height()))
         throw std::invalid_argument("channel bytes do not match the channel's size");
-    const size_t width = size_t(Width());
-    Fill([&](int32_t v, int32_t h) {
-        return bytes[size_t(v - bounds_.top) * width + size_t(h - bounds_.left)];
-    });
+    SetInterleaved(bytes.data(), size_t(Width()), 1);
+}
+
+void Channel::SetInterleaved(const uint8_t* samples, size_t rowBytes, size_t step) {
+    pending_.reset();
+    auto store = std::make_unique<Store>();
+    store->constant = original_->constant;
+    store->tiles.resize(original_->tiles.size());
+    store->levels.resize(original_->levels.size());
+    MemoryLayout layout;
+    layout.base = const_cast<uint8_t*>(samples); // only read from
+    layout.rowBits = int64_t(rowBytes) * 8;
+    layout.colBits = int64_t(step) * 8;
+    for (int32_t tr = 0; tr < tileRows_; ++tr) {
+        for (int32_t tc = 0; tc < tileColumns_; ++tc) {
+            const VRect part = TileArea(tileTop_ + tr, tileLeft_ + tc);
+            const int32_t width = part.right - part.left;
+            auto tile = std::make_shared<Tile>(PixelCount(part));
+            uint8_t* out = tile->data();
+            for (int32_t r = part.top; r < part.bottom; ++r, out += width) {
+                GetRow(layout, r - bounds_.top, part.left - bounds_.left, out, width, false);
+                if (depth_ == 1)
+                    for (int32_t i = 0; i < width; ++i)
+                        out[i] = uint8_t(out[i] != 0);
+            }
+            store->tiles[size_t(tr) * size_t(tileColumns_) + size_t(tc)] = std::move(tile);
+        }
+    }
+    original_ = std::move(store);
 }
 
 void Channel::SetUniform(uint8_t value) {
