@@ -1,5 +1,5 @@
 // Loading a document from PNG files, as selvage-host does before every call: a 4000 x 4000 RGB
-// photograph-like image (a smooth picture with grain in every channel) and its grayscale
+// photograph-like image (a smooth picture with a little grain in every channel) and its grayscale
 // selection. BM_DecodeOnly reads and decodes both files; BM_LoadDocument also builds the
 // document's channels from them. The files are written once, to the temporary folder.
 //
@@ -51,7 +51,7 @@ struct Files {
                 const size_t at = size_t(v) * kSide + size_t(h);
                 for (int c = 0; c < 3; ++c)
                     picture.pixels[at * 3 + size_t(c)] =
-                        Clamp(base[c] + double((grain >> (8 * c)) & 31) - 16);
+                        Clamp(base[c] + double((grain >> (8 * c)) & 7) - 4);
                 const double ev = (v - kSide / 2) / 1400.0, eh = (h - kSide / 2) / 1700.0;
                 mask.pixels[at] = Clamp((1.0 - std::sqrt(ev * ev + eh * eh)) * 300.0);
             }

@@ -385,16 +385,28 @@ int32_t Channel::ReadScaled(ChannelView view, VRect& rect, const PSScaling& scal
     if (level == 0)
         span.resize(size_t(spanRight - spanLeft));
     std::vector<uint8_t> out(columns.size());
+    // Upper levels are whole rows already; base rows are joined from their tiles.
+    const VRect b = LevelBounds(level);
+    const size_t levelWidth = size_t(b.right - b.left);
+    const auto levelRow = [&](int32_t row) {
+        return store.levels[size_t(level - 1)].pixels.data() + size_t(row - b.top) * levelWidth +
+               size_t(spanLeft - b.left);
+    };
     int32_t fetched = INT32_MIN;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] != fetched) {
-            // Upper levels are whole rows already; base rows are joined from their tiles.
             const uint8_t* from;
             if (level > 0) {
-                const VRect b = LevelBounds(level);
-                from = store.levels[size_t(level - 1)].pixels.data() +
-                       size_t(rows[i] - b.top) * size_t(b.right - b.left) +
-                       size_t(spanLeft - b.left);
+                from = levelRow(rows[i]);
+#if defined(__GNUC__)
+                // Each row is a short run somewhere in a level larger than the caches: ask for
+                // the row a few rows down while this one is copied.
+                if (i + kPrefetchRows < rows.size()) {
+                    const uint8_t* ahead = levelRow(rows[i + kPrefetchRows]);
+                    for (int32_t at = 0; at < spanRight - spanLeft; at += 64)
+                        __builtin_prefetch(ahead + at);
+                }
+#endif
             } else {
                 FetchRow(store, level, rows[i], spanLeft, spanRight - spanLeft, span.data());
                 from = span.data();
