@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -96,15 +97,53 @@ struct Rows {
 
 // plane = mix(under, plane, weight) or mix(plane, colour, weight), over one row. The pointers
 // never alias (byte pointers could alias anything, which would keep the loops scalar).
+//
+// Every sum inside a mix fits 16 bits (at most 255 x 255 + 127), and on those sums the
+// multiplication by 65793 and the shift by 24 equal (x + ((x + (x >> 8)) >> 8)) >> 8, so the
+// blends run eight 16-bit lanes at a time where the compiler has vector types.
+#if defined(__GNUC__)
+#define SELVAGE_MIX_LANES 1
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Words8 = uint16_t __attribute__((vector_size(16)));
+
+inline Words8 LoadWords(const uint8_t* p) {
+    Bytes8 b;
+    std::memcpy(&b, p, sizeof b);
+    return __builtin_convertvector(b, Words8);
+}
+
+inline void StoreWords(uint8_t* p, Words8 w) {
+    const Bytes8 b = __builtin_convertvector(w, Bytes8);
+    std::memcpy(p, &b, sizeof b);
+}
+
+inline Words8 MixWords(Words8 a, Words8 b, Words8 t) {
+    const Words8 x = b * t + a * (255 - t) + 127;
+    return (x + ((x + (x >> 8)) >> 8)) >> 8;
+}
+#endif
+
 void MixOver(uint8_t* __restrict plane, const uint8_t* __restrict under,
              const uint8_t* __restrict weight, int32_t count) {
-    for (int32_t x = 0; x < count; ++x)
+    int32_t x = 0;
+#ifdef SELVAGE_MIX_LANES
+    for (; x + 8 <= count; x += 8)
+        StoreWords(plane + x,
+                   MixWords(LoadWords(under + x), LoadWords(plane + x), LoadWords(weight + x)));
+#endif
+    for (; x < count; ++x)
         plane[x] = Mix(under[x], plane[x], weight[x]);
 }
 
 void MixToward(uint8_t* __restrict plane, uint32_t colour, const uint8_t* __restrict weight,
                int32_t count) {
-    for (int32_t x = 0; x < count; ++x)
+    int32_t x = 0;
+#ifdef SELVAGE_MIX_LANES
+    const Words8 towards = Words8{} + uint16_t(colour);
+    for (; x + 8 <= count; x += 8)
+        StoreWords(plane + x, MixWords(LoadWords(plane + x), towards, LoadWords(weight + x)));
+#endif
+    for (; x < count; ++x)
         plane[x] = Mix(plane[x], colour, weight[x]);
 }
 
