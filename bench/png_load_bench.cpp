@@ -1,7 +1,9 @@
 // Loading a document from PNG files, as selvage-host does before every call: a 4000 x 4000 RGB
 // photograph-like image (a smooth picture with a little grain in every channel) and its grayscale
 // selection. BM_DecodeOnly reads and decodes both files; BM_LoadDocument also builds the
-// document's channels from them. The files are written once, to the temporary folder.
+// document's channels from them. The files are written once, to the temporary folder; set
+// SELVAGE_PNG_BENCH_IMAGE and SELVAGE_PNG_BENCH_SELECTION to time other files instead (a real
+// photograph and its selection, say).
 //
 // Run: build/release/bench/png_load_bench --benchmark_repetitions=3
 //        --benchmark_report_aggregates_only   (one command line)
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +36,14 @@ void Write(const std::filesystem::path& file, const hostapp::Image& image) {
 
 struct Files {
     Files() {
+        const char* givenImage = std::getenv("SELVAGE_PNG_BENCH_IMAGE");
+        const char* givenSelection = std::getenv("SELVAGE_PNG_BENCH_SELECTION");
+        if (givenImage && givenSelection) {
+            image = givenImage;
+            selection = givenSelection;
+            return;
+        }
+        written = true;
         const std::filesystem::path folder = std::filesystem::temp_directory_path();
         image = folder / "selvage_png_load_bench_image.png";
         selection = folder / "selvage_png_load_bench_selection.png";
@@ -59,11 +70,14 @@ struct Files {
         Write(selection, mask);
     }
     ~Files() {
+        if (!written)
+            return;
         std::error_code ignored;
         std::filesystem::remove(image, ignored);
         std::filesystem::remove(selection, ignored);
     }
     std::filesystem::path image, selection;
+    bool written = false; // by the benchmark, so removed at the end
 };
 
 const Files& TheFiles() {
