@@ -6,6 +6,10 @@
 // Variants: with keep and drop areas marked (their highlight buffers are read from the host
 // too), and the composite view over a layer below with transparency.
 //
+// BM_ScrollStrip draws what a scroll by 100 pixels repaints: the 1920 x 100 strip it exposes at
+// the bottom of the same view, through the same draw call (the rest of the view is moved, not
+// drawn).
+//
 // items_per_second is frames per second.
 //
 // Run: build/release/bench/render_bench --benchmark_repetitions=3
@@ -110,35 +114,68 @@ Environment& Env() {
     return environment;
 }
 
-// state.range(0): 1 = zoom 1/3, 3 = zoom 1 (the zoom is range / 3); range(1): 0 plain,
-// 1 with highlights marked, 2 composite view with highlights marked.
-void BM_FullRedraw(benchmark::State& state) {
-    Environment& env = Env();
-    const double scale = double(state.range(0)) / 3.0;
-    if (state.range(1) > 0)
-        env.MarkAreas();
-    else
-        ResetKeepDropAreas();
-    TRendering settings(TRenderingSetup::ForCurrentCall());
-    if (state.range(1) == 2)
-        settings.ViewMode().SetValue(view_mode::Composite);
+// The settings and geometry of one case. state.range(0): 1 = zoom 1/3, 3 = zoom 1 (the zoom is
+// range / 3); range(1): 0 plain, 1 with highlights marked, 2 composite view with highlights
+// marked.
+struct Case {
+    explicit Case(benchmark::State& state)
+        : env(Env()), settings(TRenderingSetup::ForCurrentCall()),
+          scale(double(state.range(0)) / 3.0) {
+        if (state.range(1) > 0)
+            env.MarkAreas();
+        else
+            ResetKeepDropAreas();
+        if (state.range(1) == 2)
+            settings.ViewMode().SetValue(view_mode::Composite);
+        // The view is centred on the document's content.
+        const VPoint content{int32_t(kHeight * scale), int32_t(kWidth * scale)};
+        origin =
+            VPoint{std::max(0, (content.v - kView.v) / 2), std::max(0, (content.h - kView.h) / 2)};
+    }
+    TViewGeometry Geometry() const { return TViewGeometry{scale, {}, origin}; }
 
-    // The view is centred on the document's content.
-    const VPoint content{int32_t(kHeight * scale), int32_t(kWidth * scale)};
-    const VPoint origin{std::max(0, (content.v - kView.v) / 2),
-                        std::max(0, (content.h - kView.h) / 2)};
-    const TViewGeometry geometry{scale, {}, origin};
-    const VRegion update(VRect{origin.v, origin.h, origin.v + kView.v, origin.h + kView.h});
+    Environment& env; // first: the settings are read from its call
+    TRendering settings;
+    double scale;
+    VPoint origin;
+};
 
+void Draw(benchmark::State& state, const Case& c, const VRegion& update) {
+    Environment& env = c.env;
+    const TViewGeometry geometry = c.Geometry();
     const int calls = env.host.DisplayCalls();
     for (auto _ : state)
-        DrawView(settings, update, geometry, nullptr);
+        DrawView(c.settings, update, geometry, nullptr);
     state.SetItemsProcessed(state.iterations());
     state.counters["display_calls_per_frame"] =
         double(env.host.DisplayCalls() - calls) / double(std::max<int64_t>(1, state.iterations()));
 }
 
+void BM_FullRedraw(benchmark::State& state) {
+    const Case c(state);
+    Draw(state, c,
+         VRegion(VRect{c.origin.v, c.origin.h, c.origin.v + kView.v, c.origin.h + kView.h}));
+}
+
+void BM_ScrollStrip(benchmark::State& state) {
+    constexpr int32_t kStrip = 100;
+    const Case c(state);
+    const int32_t bottom = c.origin.v + kView.v;
+    Draw(state, c, VRegion(VRect{bottom - kStrip, c.origin.h, bottom, c.origin.h + kView.h}));
+}
+
 BENCHMARK(BM_FullRedraw)
+    ->ArgNames({"zoom_x3", "case"})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({1, 1})
+    ->Args({3, 1})
+    ->Args({1, 2})
+    ->Args({3, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ScrollStrip)
     ->ArgNames({"zoom_x3", "case"})
     ->Args({1, 0})
     ->Args({3, 0})

@@ -33,6 +33,9 @@ VRect ScaleDown(const VRect& r, int32_t level) {
                  int32_t(CeilDiv(r.bottom, f)), int32_t(CeilDiv(r.right, f))};
 }
 
+// How many rows ahead a base-level read asks for the tile rows it will copy.
+constexpr int32_t kPrefetchRows = 4;
+
 size_t PixelCount(const VRect& r) {
     return size_t(r.bottom - r.top) * size_t(r.right - r.left);
 }
@@ -244,35 +247,60 @@ int32_t Channel::Read(ChannelView view, int32_t level, VRect& rect, const PixelM
     Store& store = StoreFor(view);
     EnsureLevel(store, level, area);
     const bool bits = level == 0 && depth_ == 1;
-    const int32_t width = area.right - area.left;
     if (level > 0) {
-        for (int32_t r = area.top; r < area.bottom; ++r) {
-            const VRect b = LevelBounds(level);
-            const uint8_t* row = store.levels[size_t(level - 1)].pixels.data() +
-                                 size_t(r - b.top) * size_t(b.right - b.left) +
-                                 size_t(area.left - b.left);
-            PutRow(layout, r - asked.top, area.left - asked.left, row, width, false);
-        }
+        const VRect b = LevelBounds(level);
+        const size_t levelWidth = size_t(b.right - b.left);
+        const uint8_t* row = store.levels[size_t(level - 1)].pixels.data() +
+                             size_t(area.top - b.top) * levelWidth + size_t(area.left - b.left);
+        for (int32_t r = area.top; r < area.bottom; ++r, row += levelWidth)
+            PutRow(layout, r - asked.top, area.left - asked.left, row, area.right - area.left,
+                   false);
         return 0;
     }
-    // Base level: tile by tile, so no row is copied twice.
-    const std::vector<uint8_t> constant(size_t(tileSize_.h), store.constant);
-    for (int32_t r = area.top; r < area.bottom; ++r) {
-        const int32_t tileRow = int32_t(FloorDiv(r, tileSize_.v));
-        int32_t c = area.left;
-        while (c < area.right) {
-            const int32_t tileColumn = int32_t(FloorDiv(c, tileSize_.h));
-            const int32_t end = std::min(area.right, (tileColumn + 1) * tileSize_.h);
-            const Tile* tile = store.tiles[TileIndex(tileRow, tileColumn)].get();
-            const uint8_t* src;
-            if (tile) {
-                src = tile->data() + TileOffset(tileRow, tileColumn, r, c);
+    // Base level: one band of tile rows at a time; within it, the rows in order, each copied
+    // straight from the tiles it crosses (a tile nobody wrote gives a row of the constant).
+    struct Segment {
+        const uint8_t* first; // the segment's samples in the band's first row
+        size_t stride;        // bytes from one row of the tile to the next (0 for the constant)
+        int32_t left, count;
+    };
+    const int32_t th = tileSize_.v, tw = tileSize_.h;
+    const int32_t firstColumn = int32_t(FloorDiv(area.left, tw));
+    const int32_t lastColumn = int32_t(FloorDiv(area.right - 1, tw));
+    std::vector<Segment> segments(size_t(lastColumn - firstColumn + 1));
+    std::vector<uint8_t> constant;
+    for (int32_t tileRow = int32_t(FloorDiv(area.top, th));
+         tileRow <= int32_t(FloorDiv(area.bottom - 1, th)); ++tileRow) {
+        const int32_t top = std::max(area.top, tileRow * th);
+        const int32_t bottom = std::min(area.bottom, (tileRow + 1) * th);
+        for (int32_t tileColumn = firstColumn; tileColumn <= lastColumn; ++tileColumn) {
+            const VRect cell = TileArea(tileRow, tileColumn);
+            Segment& segment = segments[size_t(tileColumn - firstColumn)];
+            segment.left = std::max(area.left, cell.left);
+            segment.count = std::min(area.right, cell.right) - segment.left;
+            if (const Tile* tile = store.tiles[TileIndex(tileRow, tileColumn)].get()) {
+                segment.stride = size_t(cell.right - cell.left);
+                segment.first = tile->data() + size_t(top - cell.top) * segment.stride +
+                                size_t(segment.left - cell.left);
             } else {
-                src = constant.data();
+                if (constant.empty())
+                    constant.assign(size_t(tw), store.constant);
+                segment.stride = 0;
+                segment.first = constant.data();
             }
-            PutRow(layout, r - asked.top, c - asked.left, src, end - c, bits);
-            c = end;
         }
+        for (int32_t r = top; r < bottom; ++r)
+            for (const Segment& segment : segments) {
+                const uint8_t* samples = segment.first + size_t(r - top) * segment.stride;
+#if defined(__GNUC__)
+                // Tiles are read once, from main memory: ask for the rows a little ahead.
+                if (r + kPrefetchRows < bottom)
+                    for (int32_t at = 0; at < segment.count; at += 64)
+                        __builtin_prefetch(samples + kPrefetchRows * segment.stride + size_t(at));
+#endif
+                PutRow(layout, r - asked.top, segment.left - asked.left, samples, segment.count,
+                       bits);
+            }
     }
     return 0;
 }
@@ -349,14 +377,44 @@ int32_t Channel::ReadScaled(ChannelView view, VRect& rect, const PSScaling& scal
     const int32_t spanLeft = columns.front(), spanRight = columns.back() + 1;
     EnsureLevel(store, level, VRect{rows.front(), spanLeft, rows.back() + 1, spanRight});
     const bool bits = level == 0 && depth_ == 1;
-    std::vector<uint8_t> span(size_t(spanRight - spanLeft));
+    // Where each destination column's sample lies in the fetched span.
+    std::vector<int32_t> offsets(columns.size());
+    for (size_t j = 0; j < columns.size(); ++j)
+        offsets[j] = columns[j] - spanLeft;
+    std::vector<uint8_t> span;
+    if (level == 0)
+        span.resize(size_t(spanRight - spanLeft));
     std::vector<uint8_t> out(columns.size());
+    // Upper levels are whole rows already; base rows are joined from their tiles.
+    const VRect b = LevelBounds(level);
+    const size_t levelWidth = size_t(b.right - b.left);
+    const auto levelRow = [&](int32_t row) {
+        return store.levels[size_t(level - 1)].pixels.data() + size_t(row - b.top) * levelWidth +
+               size_t(spanLeft - b.left);
+    };
     int32_t fetched = INT32_MIN;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] != fetched) {
-            FetchRow(store, level, rows[i], spanLeft, spanRight - spanLeft, span.data());
-            for (size_t j = 0; j < columns.size(); ++j)
-                out[j] = span[size_t(columns[j] - spanLeft)];
+            const uint8_t* from;
+            if (level > 0) {
+                from = levelRow(rows[i]);
+#if defined(__GNUC__)
+                // Each row is a short run somewhere in a level larger than the caches: ask for
+                // the row a few rows down while this one is copied.
+                if (i + kPrefetchRows < rows.size()) {
+                    const uint8_t* ahead = levelRow(rows[i + kPrefetchRows]);
+                    for (int32_t at = 0; at < spanRight - spanLeft; at += 64)
+                        __builtin_prefetch(ahead + at);
+                }
+#endif
+            } else {
+                FetchRow(store, level, rows[i], spanLeft, spanRight - spanLeft, span.data());
+                from = span.data();
+            }
+            uint8_t* __restrict to = out.data();
+            const int32_t* __restrict at = offsets.data();
+            for (size_t j = 0; j < out.size(); ++j)
+                to[j] = from[at[j]];
             fetched = rows[i];
         }
         PutRow(layout, filled.top + int32_t(i) - asked.top, filled.left - asked.left, out.data(),
@@ -435,10 +493,35 @@ void Channel::Fill(const std::function<uint8_t(int32_t v, int32_t h)>& value) {
 void Channel::SetBytes(std::span<const uint8_t> bytes) {
     if (bytes.size() != size_t(Width()) * size_t(Height()))
         throw std::invalid_argument("channel bytes do not match the channel's size");
-    const size_t width = size_t(Width());
-    Fill([&](int32_t v, int32_t h) {
-        return bytes[size_t(v - bounds_.top) * width + size_t(h - bounds_.left)];
-    });
+    SetInterleaved(bytes.data(), size_t(Width()), 1);
+}
+
+void Channel::SetInterleaved(const uint8_t* samples, size_t rowBytes, size_t step) {
+    pending_.reset();
+    auto store = std::make_unique<Store>();
+    store->constant = original_->constant;
+    store->tiles.resize(original_->tiles.size());
+    store->levels.resize(original_->levels.size());
+    MemoryLayout layout;
+    layout.base = const_cast<uint8_t*>(samples); // only read from
+    layout.rowBits = int64_t(rowBytes) * 8;
+    layout.colBits = int64_t(step) * 8;
+    for (int32_t tr = 0; tr < tileRows_; ++tr) {
+        for (int32_t tc = 0; tc < tileColumns_; ++tc) {
+            const VRect part = TileArea(tileTop_ + tr, tileLeft_ + tc);
+            const int32_t width = part.right - part.left;
+            auto tile = std::make_shared<Tile>(PixelCount(part));
+            uint8_t* out = tile->data();
+            for (int32_t r = part.top; r < part.bottom; ++r, out += width) {
+                GetRow(layout, r - bounds_.top, part.left - bounds_.left, out, width, false);
+                if (depth_ == 1)
+                    for (int32_t i = 0; i < width; ++i)
+                        out[i] = uint8_t(out[i] != 0);
+            }
+            store->tiles[size_t(tr) * size_t(tileColumns_) + size_t(tc)] = std::move(tile);
+        }
+    }
+    original_ = std::move(store);
 }
 
 void Channel::SetUniform(uint8_t value) {

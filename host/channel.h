@@ -97,6 +97,9 @@ public:
     void Fill(const std::function<uint8_t(int32_t v, int32_t h)>& value);
     // Row-major bytes over the bounds; throws std::invalid_argument when the size is wrong.
     void SetBytes(std::span<const uint8_t> bytes);
+    // Samples from interleaved memory: pixel (v, h) of the bounds at
+    // samples[(v - top) * rowBytes + (h - left) * step] (step 1 to 4 is the quick case).
+    void SetInterleaved(const uint8_t* samples, size_t rowBytes, size_t step);
     void SetUniform(uint8_t value);
     std::vector<uint8_t> Bytes(ChannelView view = ChannelView::Written) const;
 

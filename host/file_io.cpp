@@ -2,6 +2,7 @@
 
 #include "host/input_error.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -195,6 +196,11 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& file, const Read
     if (!in)
         throw InputError(Name(file), "cannot be opened: " + SystemReason(errno));
     std::vector<uint8_t> bytes;
+    // Room for the whole file and the last (short) read at once, when its size is known and
+    // within the limit, so that the reads below never move what came before.
+    if (const uintmax_t size = std::filesystem::file_size(file, error);
+        !error && size <= limits.maxBytes)
+        bytes.reserve(std::min<size_t>(size_t(size) + (size_t(1) << 20), limits.maxBytes + 1));
     bool checked = !limits.checkHeader;
     for (;;) {
         const size_t want = std::min<size_t>(size_t(1) << 20, limits.maxBytes + 1 - bytes.size());

@@ -4,6 +4,8 @@
 #include "host/input_error.h"
 
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace hostapp {
 
@@ -17,63 +19,103 @@ void CheckSize(const Image& image, const Image& reference, const std::filesystem
                                              std::to_string(reference.height));
 }
 
-Image ReadGray(const std::filesystem::path& file, const Image& reference) {
-    Image image = ReadPng(file);
-    CheckSize(image, reference, file);
-    if (image.channels != 1)
-        throw InputError(PathText(file), "must be a grayscale PNG without alpha");
-    return image;
+// Writes one row of samples `step` bytes apart into a channel's pending contents (committed once
+// every row is in).
+void WriteRow(Channel& channel, int32_t y, const uint8_t* samples, size_t step) {
+    VRect row{y, 0, y + 1, channel.Width()};
+    const PixelMemoryDesc memory{const_cast<uint8_t*>(samples), 0, int32_t(step) * 8, 0, 8};
+    channel.Write(row, memory);
 }
 
-// Fills a layer's colour channels from an image, converting RGB to the document's mode. Gray and
-// RGB go straight into the channels; CMYK and Lab conversions are cached per distinct colour
-// (photographs repeat colours a lot).
-void FillColours(Document& document, Layer& layer, const Image& image) {
-    const int32_t mode = document.Mode();
-    const size_t n = size_t(image.channels);
-    const size_t width = size_t(image.width);
-    const bool gray = n <= 2;
-    auto sample = [&](int32_t v, int32_t h, size_t c) {
-        return image.pixels[(size_t(v) * width + size_t(h)) * n + (gray ? 0 : c)];
-    };
-    if (mode == host::modeRGBColor) {
-        for (size_t c = 0; c < 3; ++c)
-            layer.composite[c]->Fill([&](int32_t v, int32_t h) { return sample(v, h, c); });
-        return;
+// Puts an image's rows into a layer: its colour channels, converting RGB to the document's mode
+// (gray and RGB go straight into the channels; CMYK and Lab conversions are cached per distinct
+// colour, photographs repeat colours a lot), and, when given, the image's alpha into `alpha`.
+class LayerRows {
+public:
+    LayerRows(const Document& document, Layer& layer, const Image& shape, Channel* alpha)
+        : mode_(document.Mode()), layer_(layer), alpha_(alpha), channels_(size_t(shape.channels)),
+          width_(size_t(shape.width)),
+          space_(mode_ == host::modeCMYKColor ? host::colorSpaceCMYK : host::colorSpaceLab) {
+        if (mode_ != host::modeRGBColor && !(IsGrayMode() && channels_ <= 2))
+            converted_.resize(width_ * layer_.composite.size());
     }
-    if (mode != host::modeCMYKColor && mode != host::modeLabColor) { // one gray plane
-        layer.composite[0]->Fill([&](int32_t v, int32_t h) {
-            if (gray)
-                return sample(v, h, 0);
-            return uint8_t(
-                (sample(v, h, 0) * 299 + sample(v, h, 1) * 587 + sample(v, h, 2) * 114 + 500) /
-                1000);
-        });
-        return;
+
+    void Row(int32_t y, const uint8_t* in) {
+        const size_t n = channels_;
+        const bool gray = n <= 2;
+        if (alpha_)
+            WriteRow(*alpha_, y, in + n - 1, n);
+        if (mode_ == host::modeRGBColor) {
+            for (size_t c = 0; c < 3; ++c)
+                WriteRow(*layer_.composite[c], y, in + (gray ? 0 : c), n);
+            return;
+        }
+        if (IsGrayMode()) { // one gray plane
+            if (gray) {
+                WriteRow(*layer_.composite[0], y, in, n);
+                return;
+            }
+            for (size_t i = 0; i < width_; ++i, in += n)
+                converted_[i] = uint8_t((in[0] * 299 + in[1] * 587 + in[2] * 114 + 500) / 1000);
+            WriteRow(*layer_.composite[0], y, converted_.data(), 1);
+            return;
+        }
+        const size_t planes = layer_.composite.size();
+        for (size_t i = 0; i < width_; ++i, in += n) {
+            const uint8_t r = in[0], g = in[gray ? 0 : 1], b = in[gray ? 0 : 2];
+            const uint32_t key = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+            auto it = cache_.find(key);
+            if (it == cache_.end())
+                it = cache_
+                         .emplace(key, *ConvertColour(host::colorSpaceRGB, space_,
+                                                      Components{r, g, b, 0}))
+                         .first;
+            for (size_t c = 0; c < planes; ++c)
+                converted_[i * planes + c] = uint8_t(it->second[c]);
+        }
+        for (size_t c = 0; c < planes; ++c)
+            WriteRow(*layer_.composite[c], y, converted_.data() + c, planes);
     }
-    const int16_t space = mode == host::modeCMYKColor ? host::colorSpaceCMYK : host::colorSpaceLab;
-    std::map<uint32_t, Components> cache;
-    auto converted = [&](int32_t v, int32_t h) -> const Components& {
-        const uint32_t key =
-            uint32_t(sample(v, h, 0)) << 16 | uint32_t(sample(v, h, 1)) << 8 | sample(v, h, 2);
-        auto it = cache.find(key);
-        if (it == cache.end())
-            it = cache
-                     .emplace(key, *ConvertColour(host::colorSpaceRGB, space,
-                                                  Components{sample(v, h, 0), sample(v, h, 1),
-                                                             sample(v, h, 2), 0}))
-                     .first;
-        return it->second;
-    };
-    for (size_t c = 0; c < layer.composite.size(); ++c)
-        layer.composite[c]->Fill([&](int32_t v, int32_t h) { return uint8_t(converted(v, h)[c]); });
+
+    // Makes the rows written the channels' contents.
+    void Finish() {
+        for (auto& channel : layer_.composite)
+            channel->Commit();
+        if (alpha_)
+            alpha_->Commit();
+    }
+
+private:
+    bool IsGrayMode() const { return mode_ != host::modeCMYKColor && mode_ != host::modeLabColor; }
+
+    int32_t mode_;
+    Layer& layer_;
+    Channel* alpha_;
+    size_t channels_, width_;
+    int16_t space_;
+    std::vector<uint8_t> converted_; // the row in the document's planes, when converted
+    std::map<uint32_t, Components> cache_;
+};
+
+// A whole decoded image into a layer.
+void FillLayer(const Document& document, Layer& layer, const Image& image, Channel* alpha) {
+    LayerRows rows(document, layer, image, alpha);
+    const size_t stride = size_t(image.width) * size_t(image.channels);
+    for (int32_t y = 0; y < image.height; ++y)
+        rows.Row(y, image.pixels.data() + size_t(y) * stride);
+    rows.Finish();
 }
 
-void FillAlpha(Channel& channel, const Image& image) {
-    const size_t n = size_t(image.channels), width = size_t(image.width);
-    channel.Fill([&](int32_t v, int32_t h) {
-        return image.pixels[(size_t(v) * width + size_t(h)) * n + n - 1];
-    });
+// A grayscale file into a channel, row by row.
+void ReadGrayInto(Channel& channel, const std::filesystem::path& file, const Image& reference) {
+    ReadPngRows(file,
+                {[&](const Image& shape) {
+                     CheckSize(shape, reference, file);
+                     if (shape.channels != 1)
+                         throw InputError(PathText(file), "must be a grayscale PNG without alpha");
+                 },
+                 [&](int32_t y, const uint8_t* samples) { WriteRow(channel, y, samples, 1); }});
+    channel.Commit();
 }
 
 } // namespace
@@ -81,44 +123,54 @@ void FillAlpha(Channel& channel, const Image& image) {
 // Each file is read, put into its channels and let go before the next is read, so that at
 // most one decoded file is held beside the document.
 Document LoadDocument(const DocumentFiles& files) {
-    Image image = ReadPng(files.image);
-    int32_t mode = files.mode;
-    if (mode == 0)
-        mode = image.IsGray() ? host::modeGrayScale : host::modeRGBColor;
-    Document document(mode, image.width, image.height, files.tileSize);
-    document.title = PathText(files.image.filename());
-
-    // Bottom first: the layer below, then the image's layer (the target).
+    // The image goes into its layer row by row as it is decoded.
+    std::optional<Document> loaded;
+    Image image; // the image's shape
     Layer* background = nullptr;
-    if (files.below)
-        background = &document.AddLayer("Background", false, false);
-    const bool transparency = !files.background && (image.HasAlpha() || files.opaqueTransparency);
-    Layer& layer = document.AddLayer("Layer 1", transparency, files.mask.has_value());
-    FillColours(document, layer, image);
-    if (transparency && image.HasAlpha())
-        FillAlpha(*layer.transparency, image);
-    std::vector<uint8_t>().swap(image.pixels); // only its size is needed from here on
+    Layer* target = nullptr;
+    std::optional<LayerRows> rows;
+    ReadPngRows(
+        files.image,
+        {[&](const Image& shape) {
+             image = shape;
+             int32_t mode = files.mode;
+             if (mode == 0)
+                 mode = image.IsGray() ? host::modeGrayScale : host::modeRGBColor;
+             Document& document = loaded.emplace(mode, image.width, image.height, files.tileSize);
+             document.title = PathText(files.image.filename());
+             // Bottom first: the layer below, then the image's layer (the target).
+             if (files.below)
+                 background = &document.AddLayer("Background", false, false);
+             const bool transparency =
+                 !files.background && (image.HasAlpha() || files.opaqueTransparency);
+             target = &document.AddLayer("Layer 1", transparency, files.mask.has_value());
+             rows.emplace(document, *target, image,
+                          transparency && image.HasAlpha() ? target->transparency.get() : nullptr);
+         },
+         [&](int32_t y, const uint8_t* samples) { rows->Row(y, samples); }});
+    rows->Finish();
+    Document& document = *loaded;
+    Layer& layer = *target;
 
     if (background) {
         const Image below = ReadPng(*files.below);
         CheckSize(below, image, *files.below);
-        if (below.HasAlpha()) {
+        if (below.HasAlpha())
             background->transparency =
                 document.MakeChannel("Background Transparency", host::ctTransparency, 255);
-            FillAlpha(*background->transparency, below);
-        }
-        FillColours(document, *background, below);
+        FillLayer(document, *background, below,
+                  below.HasAlpha() ? background->transparency.get() : nullptr);
     }
     if (files.mask)
-        layer.mask->SetBytes(ReadGray(*files.mask, image).pixels);
+        ReadGrayInto(*layer.mask, *files.mask, image);
     for (size_t i = 0; i < files.alphas.size(); ++i) {
         Channel& alpha =
             document.AddAlpha("Alpha " + std::to_string(i + 1), int(i + 1) == files.targetAlpha);
-        alpha.SetBytes(ReadGray(files.alphas[i], image).pixels);
+        ReadGrayInto(alpha, files.alphas[i], image);
     }
     if (files.selection)
-        document.AddSelection().SetBytes(ReadGray(*files.selection, image).pixels);
-    return document;
+        ReadGrayInto(document.AddSelection(), *files.selection, image);
+    return std::move(*loaded);
 }
 
 Image LayerImage(const Document& document, const Layer& layer, ChannelView view) {

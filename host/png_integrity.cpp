@@ -13,17 +13,26 @@ namespace hostapp {
 
 namespace {
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
+// Slicing by eight: kCrcTables[0] is the byte-at-a-time table; kCrcTables[k][b] is the CRC of
+// byte b followed by k zero bytes, so eight bytes take eight lookups combined at once.
+constexpr std::array<std::array<uint32_t, 256>, 8> MakeCrcTables() {
+    std::array<std::array<uint32_t, 256>, 8> tables{};
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t c = n;
         for (int k = 0; k < 8; ++k)
             c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (size_t k = 1; k < 8; ++k)
+        for (size_t n = 0; n < 256; ++n)
+            tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
+    return tables;
 }
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr std::array<std::array<uint32_t, 256>, 8> kCrcTables = MakeCrcTables();
+
+uint32_t LittleEndian(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 uint32_t BigEndian(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -48,9 +57,18 @@ struct StbFree {
 } // namespace
 
 uint32_t Crc32(std::span<const uint8_t> bytes, uint32_t crc) {
+    const auto& t = kCrcTables;
     crc = ~crc;
-    for (const uint8_t b : bytes)
-        crc = kCrcTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    const uint8_t* p = bytes.data();
+    size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        const uint32_t one = LittleEndian(p) ^ crc, two = LittleEndian(p + 4);
+        crc = t[7][one & 0xFF] ^ t[6][(one >> 8) & 0xFF] ^ t[5][(one >> 16) & 0xFF] ^
+              t[4][one >> 24] ^ t[3][two & 0xFF] ^ t[2][(two >> 8) & 0xFF] ^
+              t[1][(two >> 16) & 0xFF] ^ t[0][two >> 24];
+    }
+    for (; n > 0; --n, ++p)
+        crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -77,7 +95,8 @@ void PngCheck::RowsFree::operator()(uint8_t* rows) const {
 PngCheck CheckPng(std::span<const uint8_t> bytes) {
     PngCheck check;
     size_t at = 8;
-    std::vector<uint8_t> data; // the image data chunks, joined
+    // The image data: the one chunk's bytes where they lie, or the chunks joined.
+    std::vector<std::span<const uint8_t>> pieces;
     bool ended = false;
     while (!ended) {
         if (bytes.size() - at < 12) {
@@ -96,10 +115,22 @@ PngCheck CheckPng(std::span<const uint8_t> bytes) {
             return check;
         }
         if (type == "IDAT")
-            data.insert(data.end(), typed.begin() + 4, typed.end());
+            pieces.push_back(typed.subspan(4));
         check.paletteOrTransparency |= type == "PLTE" || type == "tRNS";
         ended = type == "IEND";
         at += size_t(length) + 12;
+    }
+    std::vector<uint8_t> joined;
+    std::span<const uint8_t> data =
+        pieces.size() == 1 ? pieces.front() : std::span<const uint8_t>();
+    if (pieces.size() > 1) {
+        size_t total = 0;
+        for (const auto& piece : pieces)
+            total += piece.size();
+        joined.reserve(total);
+        for (const auto& piece : pieces)
+            joined.insert(joined.end(), piece.begin(), piece.end());
+        data = joined;
     }
     if (data.size() < 6 || data.size() > size_t(INT32_MAX)) {
         check.damage = data.size() < 6 ? "no image data" : "too much image data";
@@ -118,7 +149,7 @@ PngCheck CheckPng(std::span<const uint8_t> bytes) {
         return check;
     }
     const uint32_t expected = BigEndian(&data[data.size() - 4]);
-    std::vector<uint8_t>().swap(data);
+    std::vector<uint8_t>().swap(joined);
     const auto* rows = reinterpret_cast<const uint8_t*>(inflated.get());
     if (Adler32(std::span<const uint8_t>(rows, size_t(inflatedLength))) != expected) {
         check.damage = "bad checksum of the image data";

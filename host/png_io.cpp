@@ -94,11 +94,12 @@ uint8_t Paeth(int a, int b, int c) {
     return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// The common kind, decoded from the rows the check inflated: 8-bit gray, gray with alpha, RGB or
-// RGBA, not interlaced, without palette or transparency chunk. nullopt for any other kind (the
-// general decoder takes it); throws InputError when the rows do not fit the header.
-std::optional<Image> Unfilter(const std::vector<uint8_t>& bytes, const PngCheck& check,
-                              const std::filesystem::path& file) {
+// The common kind: 8-bit gray, gray with alpha, RGB or RGBA, not interlaced, without palette or
+// transparency chunk; its rows are unfiltered straight from the rows the check inflated. The
+// shape of such an image (pixels left empty), or nullopt for any other kind (the general decoder
+// takes it); throws InputError when the rows do not fit the header.
+std::optional<Image> CommonShape(const std::vector<uint8_t>& bytes, const PngCheck& check,
+                                 const std::filesystem::path& file) {
     const uint32_t width = BigEndian(&bytes[16]), height = BigEndian(&bytes[20]);
     const uint8_t depth = bytes[24], type = bytes[25], interlace = bytes[28];
     const int channels = type == 0 ? 1 : type == 4 ? 2 : type == 2 ? 3 : type == 6 ? 4 : 0;
@@ -111,38 +112,49 @@ std::optional<Image> Unfilter(const std::vector<uint8_t>& bytes, const PngCheck&
     image.width = int32_t(width);
     image.height = int32_t(height);
     image.channels = channels;
-    image.pixels.resize(size_t(height) * stride);
+    return image;
+}
+
+// Unfilters one row (`in` is its filter byte and filtered samples) into `row`, with `up` the
+// row above it (null for the first).
+void UnfilterRow(const uint8_t* in, uint8_t* row, const uint8_t* up, size_t stride, size_t n,
+                 const std::filesystem::path& file) {
+    const uint8_t* x = in + 1;
+    switch (in[0]) {
+    case 0:
+        std::memcpy(row, x, stride);
+        break;
+    case 1:
+        for (size_t i = 0; i < stride; ++i)
+            row[i] = uint8_t(x[i] + (i >= n ? row[i - n] : 0));
+        break;
+    case 2:
+        for (size_t i = 0; i < stride; ++i)
+            row[i] = uint8_t(x[i] + (up ? up[i] : 0));
+        break;
+    case 3:
+        for (size_t i = 0; i < stride; ++i)
+            row[i] = uint8_t(x[i] + (((i >= n ? row[i - n] : 0) + (up ? up[i] : 0)) >> 1));
+        break;
+    case 4:
+        for (size_t i = 0; i < stride; ++i)
+            row[i] = uint8_t(x[i] + Paeth(i >= n ? row[i - n] : 0, up ? up[i] : 0,
+                                          i >= n && up ? up[i - n] : 0));
+        break;
+    default:
+        throw InputError(Name(file),
+                         "corrupt PNG (unknown row filter " + std::to_string(in[0]) + ")");
+    }
+}
+
+// The whole image of the common kind.
+Image Unfilter(Image image, const PngCheck& check, const std::filesystem::path& file) {
+    const size_t n = size_t(image.channels), stride = size_t(image.width) * n;
+    image.pixels.resize(size_t(image.height) * stride);
     const uint8_t* in = check.rows.get();
-    const size_t n = size_t(channels);
-    for (size_t y = 0; y < height; ++y, in += stride + 1) {
+    for (size_t y = 0; y < size_t(image.height); ++y, in += stride + 1) {
         uint8_t* row = image.pixels.data() + y * stride;
-        const uint8_t* up = y ? row - stride : nullptr;
-        const uint8_t* x = in + 1;
-        switch (in[0]) {
-        case 0:
-            std::memcpy(row, x, stride);
-            break;
-        case 1:
-            for (size_t i = 0; i < stride; ++i)
-                row[i] = uint8_t(x[i] + (i >= n ? row[i - n] : 0));
-            break;
-        case 2:
-            for (size_t i = 0; i < stride; ++i)
-                row[i] = uint8_t(x[i] + (up ? up[i] : 0));
-            break;
-        case 3:
-            for (size_t i = 0; i < stride; ++i)
-                row[i] = uint8_t(x[i] + (((i >= n ? row[i - n] : 0) + (up ? up[i] : 0)) >> 1));
-            break;
-        case 4:
-            for (size_t i = 0; i < stride; ++i)
-                row[i] = uint8_t(x[i] + Paeth(i >= n ? row[i - n] : 0, up ? up[i] : 0,
-                                              i >= n && up ? up[i - n] : 0));
-            break;
-        default:
-            throw InputError(Name(file),
-                             "corrupt PNG (unknown row filter " + std::to_string(in[0]) + ")");
-        }
+        UnfilterRow(in, row, y ? row - stride : nullptr, stride, n, file);
     }
     return image;
 }
@@ -157,7 +169,10 @@ struct StbFree {
 
 } // namespace
 
-Image DecodePng(const std::vector<uint8_t>& bytes, const std::filesystem::path& file) {
+namespace {
+
+// The checks every decode starts with; the rows the integrity check inflated come back in it.
+PngCheck CheckedRows(const std::vector<uint8_t>& bytes, const std::filesystem::path& file) {
     CheckHeader(bytes, file);
     if (bytes.size() > kMaxPngBytes)
         throw InputError(Name(file),
@@ -165,9 +180,11 @@ Image DecodePng(const std::vector<uint8_t>& bytes, const std::filesystem::path& 
     PngCheck check = CheckPng(bytes);
     if (check.damage)
         throw InputError(Name(file), "damaged PNG (" + *check.damage + ")");
-    if (std::optional<Image> image = Unfilter(bytes, check, file))
-        return std::move(*image);
-    check.rows.reset();
+    return check;
+}
+
+// Any other kind, through the general decoder.
+Image DecodeGeneral(const std::vector<uint8_t>& bytes, const std::filesystem::path& file) {
     const auto* data = bytes.data();
     const int size = int(bytes.size());
     int width = 0, height = 0, channels = 0;
@@ -188,12 +205,59 @@ Image DecodePng(const std::vector<uint8_t>& bytes, const std::filesystem::path& 
     return image;
 }
 
-Image ReadPng(const std::filesystem::path& file) {
+std::vector<uint8_t> ReadPngBytes(const std::filesystem::path& file) {
     ReadLimits limits;
     limits.maxBytes = kMaxPngBytes;
     limits.headerBytes = 33;
     limits.checkHeader = [&](const std::vector<uint8_t>& start) { CheckHeader(start, file); };
-    return DecodePng(ReadFileBytes(file, limits), file);
+    return ReadFileBytes(file, limits);
+}
+
+} // namespace
+
+Image DecodePng(const std::vector<uint8_t>& bytes, const std::filesystem::path& file) {
+    PngCheck check = CheckedRows(bytes, file);
+    if (std::optional<Image> shape = CommonShape(bytes, check, file))
+        return Unfilter(std::move(*shape), check, file);
+    check.rows.reset();
+    return DecodeGeneral(bytes, file);
+}
+
+void ReadPngRows(const std::filesystem::path& file, const PngRowSink& sink) {
+    std::vector<uint8_t> bytes = ReadPngBytes(file);
+    PngCheck check = CheckedRows(bytes, file);
+    std::optional<Image> shape = CommonShape(bytes, check, file);
+    if (!shape) {
+        check.rows.reset();
+        const Image image = DecodeGeneral(bytes, file);
+        std::vector<uint8_t>().swap(bytes);
+        sink.start(image);
+        const size_t stride = size_t(image.width) * size_t(image.channels);
+        for (int32_t y = 0; y < image.height; ++y)
+            sink.row(y, image.pixels.data() + size_t(y) * stride);
+        return;
+    }
+    std::vector<uint8_t>().swap(bytes);
+    // Every row's filter is known before the first row is handed over, so the file fails here,
+    // before the sink's own checks, as it fails in ReadPng.
+    const size_t n = size_t(shape->channels), stride = size_t(shape->width) * n;
+    const uint8_t* in = check.rows.get();
+    for (int32_t y = 0; y < shape->height; ++y)
+        if (const uint8_t filter = in[size_t(y) * (stride + 1)]; filter > 4)
+            throw InputError(Name(file),
+                             "corrupt PNG (unknown row filter " + std::to_string(filter) + ")");
+    sink.start(*shape);
+    // Two rows: the one being unfiltered and the one above it.
+    std::vector<uint8_t> row(stride), up(stride);
+    for (int32_t y = 0; y < shape->height; ++y, in += stride + 1) {
+        UnfilterRow(in, row.data(), y ? up.data() : nullptr, stride, n, file);
+        sink.row(y, row.data());
+        row.swap(up);
+    }
+}
+
+Image ReadPng(const std::filesystem::path& file) {
+    return DecodePng(ReadPngBytes(file), file);
 }
 
 std::vector<uint8_t> EncodePng(const Image& image) {

@@ -7,13 +7,16 @@
 // png_integrity.h), a corrupt PNG, 16-bit PNGs (the host keeps 8 bits per channel and will not
 // drop the low bits silently) and images over the limits below. The header is checked before
 // anything is allocated for the pixels, and files over kMaxPngBytes are not read to the end.
-// Running out of memory while decoding throws std::bad_alloc. EncodePng makes the bytes of an
-// 8-bit PNG with 1 to 4 channels.
+// Running out of memory while decoding throws std::bad_alloc. ReadPngRows decodes the same
+// files with the same checks but hands the image over row by row, so that the decoded image is
+// never held whole (for the common kinds). EncodePng makes the bytes of an 8-bit PNG with 1 to 4
+// channels.
 //
 // Plain functions; any thread.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace hostapp {
@@ -35,6 +38,14 @@ struct Image {
 };
 
 Image ReadPng(const std::filesystem::path& file);
+
+// Where ReadPngRows hands the image: `start` gets its shape (pixels empty) once every check of
+// ReadPng has passed, then `row` each row of width x channels interleaved samples, from the top.
+struct PngRowSink {
+    std::function<void(const Image& shape)> start;
+    std::function<void(int32_t y, const uint8_t* samples)> row;
+};
+void ReadPngRows(const std::filesystem::path& file, const PngRowSink& sink);
 Image DecodePng(const std::vector<uint8_t>& bytes, const std::filesystem::path& file);
 std::vector<uint8_t> EncodePng(const Image& image);
 

@@ -2,7 +2,9 @@
 
 #include "hostapi/host_api.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace tile_compose {
 
@@ -11,6 +13,21 @@ namespace {
 // Row r of the rectangle under `cursor`.
 inline uint8_t* RowOf(const TPixelCursor& cursor, int32_t r) {
     return cursor.pixel + ptrdiff_t(r) * cursor.rowBytes;
+}
+
+// n / u for u in 1..255 and n up to 255 x 255 + 127 (a sum of weighted bytes over u, plus the
+// rounding half), as a multiplication: kReciprocals[u] = ceil(2^32 / u) gives
+// floor(n x kReciprocals[u] / 2^32) = floor(n / u) exactly for every n below 2^32 / 255.
+constexpr std::array<uint64_t, 256> MakeReciprocals() {
+    std::array<uint64_t, 256> r{};
+    for (uint64_t u = 1; u < 256; ++u)
+        r[u] = ((uint64_t(1) << 32) + u - 1) / u;
+    return r;
+}
+constexpr std::array<uint64_t, 256> kReciprocals = MakeReciprocals();
+
+inline uint8_t DivideBy(uint32_t n, uint64_t reciprocal) {
+    return uint8_t((n * reciprocal) >> 32);
 }
 
 } // namespace
@@ -57,9 +74,11 @@ void CompositeOverTransparent(const TPixelCursor& picture, const TPixelCursor& m
                      b += backgroundStep, t += backgroundTransparency.bytesPerPixel) {
             const uint32_t alpha = *a;
             const uint32_t u = Div255(255u * *t + alpha * (255u - *t));
-            if (u != 0)
+            if (u != 0) {
+                const uint64_t reciprocal = kReciprocals[u];
                 for (int32_t k = 0; k < channels; ++k)
-                    c[k] = uint8_t((alpha * c[k] + (u - alpha) * b[k] + u / 2) / u);
+                    c[k] = DivideBy(alpha * c[k] + (u - alpha) * b[k] + u / 2, reciprocal);
+            }
             *a = uint8_t(u);
         }
     }

@@ -1,6 +1,7 @@
 // PNG files, documents made from them, plug-in modules, and whole selvage-host commands run
 // in-process against the native plug-in module.
 
+#include "host/colour.h"
 #include "host/command_line.h"
 #include "host/file_io.h"
 #include "host/plugin_module.h"
@@ -143,6 +144,39 @@ TEST_F(Cli, DocumentsComeFromThePngsAndGoBackUnchanged) {
         const hostapp::Image back = hostapp::LayerImage(converted, *converted.TargetLayer());
         for (size_t i = 0; i < back.pixels.size(); ++i)
             ASSERT_NEAR(back.pixels[i], original[i], tolerance) << mode << " at " << i;
+    }
+}
+
+TEST_F(Cli, EveryModeTakesEachPixelThroughTheColourServicesConversion) {
+    const hostapp::Image photo = MakeImage(40, 30, 4, Photo);
+    hostapp::DocumentFiles files;
+    files.image = dir / "photo.png";
+    files.tileSize = {8, 16}; // rows cross several tiles, the last ones cut by the edges
+    struct Case {
+        int32_t mode;
+        int16_t space; // of the channels' values; gray is the weighted sum below
+    };
+    for (const Case& c : {Case{host::modeRGBColor, host::colorSpaceRGB},
+                          Case{host::modeGrayScale, host::colorSpaceGray},
+                          Case{host::modeCMYKColor, host::colorSpaceCMYK},
+                          Case{host::modeLabColor, host::colorSpaceLab}}) {
+        files.mode = c.mode;
+        const hostapp::Document doc = hostapp::LoadDocument(files);
+        const hostapp::Layer& layer = *doc.TargetLayer();
+        ASSERT_TRUE(layer.transparency);
+        for (int32_t v = 0; v < 30; ++v)
+            for (int32_t h = 0; h < 40; ++h) {
+                const uint8_t* p = &photo.pixels[size_t(v * 40 + h) * 4];
+                hostapp::Components expected{p[0], p[1], p[2], 0};
+                if (c.mode == host::modeGrayScale)
+                    expected[0] = int16_t((p[0] * 299 + p[1] * 587 + p[2] * 114 + 500) / 1000);
+                else if (c.mode != host::modeRGBColor)
+                    expected = *hostapp::ConvertColour(host::colorSpaceRGB, c.space, expected);
+                for (size_t k = 0; k < layer.composite.size(); ++k)
+                    ASSERT_EQ(layer.composite[k]->At(v, h), expected[k])
+                        << "mode " << c.mode << ", plane " << k << " at " << v << "," << h;
+                ASSERT_EQ(layer.transparency->At(v, h), p[3]);
+            }
     }
 }
 

@@ -1,0 +1,110 @@
+// Loading a document from PNG files, as selvage-host does before every call: a 4000 x 4000 RGB
+// photograph-like image (a smooth picture with a little grain in every channel) and its grayscale
+// selection. BM_DecodeOnly reads and decodes both files; BM_LoadDocument also builds the
+// document's channels from them. The files are written once, to the temporary folder; set
+// SELVAGE_PNG_BENCH_IMAGE and SELVAGE_PNG_BENCH_SELECTION to time other files instead (a real
+// photograph and its selection, say).
+//
+// Run: build/release/bench/png_load_bench --benchmark_repetitions=3
+//        --benchmark_report_aggregates_only   (one command line)
+
+#include "host/file_io.h"
+#include "host/png_document.h"
+#include "host/png_io.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr int32_t kSide = 4000;
+
+uint8_t Clamp(double x) {
+    return uint8_t(x < 0 ? 0 : x > 255 ? 255 : x);
+}
+
+void Write(const std::filesystem::path& file, const hostapp::Image& image) {
+    const std::vector<uint8_t> bytes = hostapp::EncodePng(image);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct Files {
+    Files() {
+        const char* givenImage = std::getenv("SELVAGE_PNG_BENCH_IMAGE");
+        const char* givenSelection = std::getenv("SELVAGE_PNG_BENCH_SELECTION");
+        if (givenImage && givenSelection) {
+            image = givenImage;
+            selection = givenSelection;
+            return;
+        }
+        written = true;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path();
+        image = folder / "selvage_png_load_bench_image.png";
+        selection = folder / "selvage_png_load_bench_selection.png";
+        hostapp::Image picture{kSide, kSide, 3, std::vector<uint8_t>(size_t(kSide) * kSide * 3)};
+        hostapp::Image mask{kSide, kSide, 1, std::vector<uint8_t>(size_t(kSide) * kSide)};
+        for (int32_t v = 0; v < kSide; ++v)
+            for (int32_t h = 0; h < kSide; ++h) {
+                const double dv = (v - kSide / 2) / 1500.0, dh = (h - kSide / 2) / 1500.0;
+                const double inside = std::exp(-(dv * dv + dh * dh));
+                uint32_t grain = uint32_t(v) * 2654435761u ^ uint32_t(h) * 40503u;
+                grain = (grain ^ grain >> 15) * 2246822519u;
+                grain ^= grain >> 13;
+                const double base[3] = {220 * inside + 30 + 40 * std::sin(h / 97.0),
+                                        140 * inside + 60 + 30 * std::cos(v / 53.0),
+                                        200 * (1 - inside) + 20};
+                const size_t at = size_t(v) * kSide + size_t(h);
+                for (int c = 0; c < 3; ++c)
+                    picture.pixels[at * 3 + size_t(c)] =
+                        Clamp(base[c] + double((grain >> (8 * c)) & 7) - 4);
+                const double ev = (v - kSide / 2) / 1400.0, eh = (h - kSide / 2) / 1700.0;
+                mask.pixels[at] = Clamp((1.0 - std::sqrt(ev * ev + eh * eh)) * 300.0);
+            }
+        Write(image, picture);
+        Write(selection, mask);
+    }
+    ~Files() {
+        if (!written)
+            return;
+        std::error_code ignored;
+        std::filesystem::remove(image, ignored);
+        std::filesystem::remove(selection, ignored);
+    }
+    std::filesystem::path image, selection;
+    bool written = false; // by the benchmark, so removed at the end
+};
+
+const Files& TheFiles() {
+    static const Files files;
+    return files;
+}
+
+void BM_DecodeOnly(benchmark::State& state) {
+    const Files& files = TheFiles();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(hostapp::ReadPng(files.image).pixels.data());
+        benchmark::DoNotOptimize(hostapp::ReadPng(files.selection).pixels.data());
+    }
+}
+
+void BM_LoadDocument(benchmark::State& state) {
+    const Files& files = TheFiles();
+    hostapp::DocumentFiles load;
+    load.image = files.image;
+    load.selection = files.selection;
+    for (auto _ : state) {
+        const hostapp::Document document = hostapp::LoadDocument(load);
+        benchmark::DoNotOptimize(&document);
+    }
+}
+
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
