@@ -470,6 +470,64 @@ TEST_F(Cli, SnapshotsShowTheDocumentAsTheWorkViewDrawsIt) {
             ASSERT_EQ(at(zoomed, v, h), Gray((v + 10) / 2, (h + 15) / 2, 0)) << v << ", " << h;
 }
 
+// Red on the left, blue on the right, opaque.
+uint8_t Halves(int32_t, int32_t h, int32_t c) {
+    const bool red = h < 30;
+    return c == 0 ? (red ? 200 : 30) : c == 1 ? 30 : (red ? 30 : 200);
+}
+
+// Masks made by scripted sessions through the real host: a magic-brush stroke between sampled
+// keep and drop colours, the same stroke undone (the host's mask comes back byte for byte),
+// and the three-line trimap batch job; an area picture of the wrong size is its line's error.
+TEST_F(Cli, ScriptedStrokesAndTrimapsMaskTheImage) {
+    Write(dir / "halves.png", hostapp::EncodePng(MakeImage(60, 40, 3, Halves)));
+    Write(dir / "trimap.png", hostapp::EncodePng(MakeImage(60, 40, 1, [](int32_t, int32_t h,
+                                                                          int32_t) {
+              return uint8_t(h < 20 ? 255 : h >= 40 ? 0 : 128);
+          })));
+    Write(dir / "small.png", hostapp::EncodePng(MakeImage(10, 10, 1, Gray)));
+    const std::string stroke = "view 60 40\n"
+                               "key down i\nkey up i\nmouse down 10 20\nmouse up 10 20\n"
+                               "key down o\nkey up o\nmouse down 50 20\nmouse up 50 20\n"
+                               "key down m\nkey up m\n"
+                               "mouse down 45 0\nmouse drag 45 10\nmouse drag 45 20\n"
+                               "mouse drag 45 30\nmouse up 45 39\n";
+    auto run = [&](const std::string& script) {
+        Write(dir / "session.txt", std::vector<uint8_t>(script.begin(), script.end()));
+        fs::remove(dir / "mask.png");
+        return Run({"filter", "--image", In("halves.png"), "--out", In("o.png"), "--mask-out",
+                    In("mask.png"), "--script", In("session.txt"), "--module", kModule.string()});
+    };
+    auto maskAt = [&](int32_t v, int32_t h) {
+        const hostapp::Image mask = hostapp::ReadPng(dir / "mask.png");
+        return mask.pixels[size_t(v) * size_t(mask.width) + size_t(h)];
+    };
+
+    ASSERT_EQ(run(stroke + "command apply\n"), 0) << err;
+    EXPECT_EQ(maskAt(20, 50), 0) << "blue, a drop colour, is erased under the stroke";
+    EXPECT_EQ(maskAt(20, 5), 255) << "red is a keep colour, and outside the stroke anyway";
+
+    ASSERT_EQ(run(stroke + "command undo-stroke\ncommand apply\n"), 0) << err;
+    EXPECT_EQ(hostapp::ReadPng(dir / "mask.png").pixels, std::vector<uint8_t>(60 * 40, 255));
+
+    ASSERT_EQ(run("area trimap " + In("trimap.png") +
+                  "\nkey down m\ncommand apply-to-all\ncommand apply\n"),
+              0)
+        << err;
+    EXPECT_EQ(maskAt(10, 5), 255);
+    EXPECT_EQ(maskAt(10, 45), 0);
+    EXPECT_EQ(maskAt(10, 25), 255) << "unknown red resembles the keep area's red";
+    EXPECT_EQ(maskAt(10, 35), 0) << "unknown blue resembles the drop area's blue";
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run("view 60 40\narea keep " + In("small.png") + "\ncommand apply\n"), 2);
+    const std::string messages = ::testing::internal::GetCapturedStderr() + err;
+    EXPECT_NE(messages.find("line 2: " + In("small.png") +
+                            " is 10 x 10 pixels; the document is 60 x 40"),
+              std::string::npos)
+        << messages;
+}
+
 TEST(WorkPathRecords, KnotsAreFractionsOfTheDocumentAndMalformedRecordsAreRefused) {
     // Fill rule; a closed subpath of two knots at (0.5, 0.25) and (1, 1) of a 100 x 200 image.
     std::vector<uint8_t> records(26 * 4, 0);
