@@ -296,6 +296,9 @@ void TSelvageApplication::RouteViewEvent(const ui::SessionEvent& event) {
     const ui::PointerSample sample{at.h, at.v, true, (modifiers & kShift) != 0};
     switch (mouse->phase) {
     case ui::MousePhase::Down:
+        // The pointer arrives where it is pressed: tools set their cursor and hit test there.
+        if (!workView_->HoldsCapture())
+            workView_->MouseMoved(at, modifiers);
         if (left && IsBrushTool(CurrentTool()) && !TBrushTool::StrokeInProgress())
             QueuePointerSample(sample);
         workView_->MouseWentDown(at, modifiers);

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -526,6 +527,57 @@ TEST_F(Cli, ScriptedStrokesAndTrimapsMaskTheImage) {
                             " is 10 x 10 pixels; the document is 60 x 40"),
               std::string::npos)
         << messages;
+}
+
+// The other mask tools and commands through scripted sessions on the red and blue halves, each
+// judged by the mask the host keeps.
+TEST_F(Cli, ScriptedToolsAndCommandsReachTheMask) {
+    Write(dir / "halves.png", hostapp::EncodePng(MakeImage(60, 40, 3, Halves)));
+    auto click = [](int x, int y) {
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        return "mouse down " + at + "\nmouse up " + at + "\n";
+    };
+    struct Case {
+        const char* what;
+        std::string script;
+        std::function<uint8_t(int32_t v, int32_t h)> mask;
+    } cases[] = {
+        {"invert twice", "key down i ctrl\nkey down i ctrl\n",
+         [](int32_t, int32_t) { return uint8_t(255); }},
+        {"invert, then revert", "command invert\ncommand revert\n",
+         [](int32_t, int32_t) { return uint8_t(255); }},
+        {"bucket fill of the one opaque region", "key down g\nkey up g\n" + click(10, 10),
+         [](int32_t, int32_t) { return uint8_t(0); }},
+        {"wand on red erases the red half",
+         "key down w\nkey up w\n" + click(10, 20),
+         [](int32_t, int32_t h) { return uint8_t(h < 30 ? 0 : 255); }},
+        {"pen: a closed square, then a click outside takes the outside",
+         "key down p\nkey up p\n" + click(10, 10) + click(50, 10) + click(50, 30) +
+             click(10, 30) + click(10, 10) + click(55, 36),
+         [](int32_t v, int32_t h) {
+             return uint8_t(v > 12 && v < 28 && h > 12 && h < 48 ? 255 : v < 8 || h < 8 ? 0 : 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = "view 60 40\n" + c.script + "command apply\n";
+        Write(dir / "session.txt", std::vector<uint8_t>(script.begin(), script.end()));
+        ASSERT_EQ(Run({"filter", "--image", In("halves.png"), "--out", In("o.png"), "--mask-out",
+                       In("mask.png"), "--script", In("session.txt"), "--module",
+                       kModule.string()}),
+                  0)
+            << err;
+        const hostapp::Image mask = hostapp::ReadPng(dir / "mask.png");
+        for (int32_t v = 0; v < 40; ++v)
+            for (int32_t h = 0; h < 60; ++h) {
+                const uint8_t want = c.mask(v, h);
+                if (want == 1)
+                    continue; // the soft edge: not judged
+                ASSERT_EQ(mask.pixels[size_t(v * 60 + h)], want) << v << ", " << h;
+            }
+        fs::remove(dir / "o.png");
+        fs::remove(dir / "mask.png");
+    }
 }
 
 TEST(WorkPathRecords, KnotsAreFractionsOfTheDocumentAndMalformedRecordsAreRefused) {
