@@ -65,12 +65,14 @@ void RunningExtreme(const uint8_t* in, uint8_t* out, int32_t count, int32_t wind
     }
 }
 
-// New value = mix(current, result, coverage) (full coverage without a buffer), except in the
-// keep area.
+// Over the whole document the new value is the choked one. Under a stroke it is
+// mix(base, choked, c) with `base` the stroke's snapshot, and the current value where the
+// coverage is 0. Keep-area pixels keep their value.
 struct TChokeRule {
     const TBufferImage& result;
     TBufferImage* coverage;
-    std::vector<uint8_t> pixels, covered;
+    const IOfflineImage* base;
+    std::vector<uint8_t> pixels, covered, original;
     TKeepAreaRows keep;
     bool anyKept = false;
     int32_t width = 0;
@@ -80,6 +82,7 @@ struct TChokeRule {
             covered = ReadPixels(*coverage, tile);
             if (std::all_of(covered.begin(), covered.end(), [](uint8_t c) { return c == 0; }))
                 return false;
+            original = ReadPixels(*base, tile);
         }
         pixels = ReadPixels(result, tile);
         width = tile.Width();
@@ -89,13 +92,15 @@ struct TChokeRule {
     void Row(const TRuleRow& row) const {
         const size_t start = size_t(row.index) * size_t(width);
         for (int32_t x = 0; x < row.width; ++x) {
+            const size_t i = start + size_t(x);
             if (anyKept && keep.Kept(row.position.v, row.position.h + x))
                 row.result[x] = row.current[x];
-            else if (coverage)
-                row.result[x] =
-                    Mix(row.current[x], pixels[start + size_t(x)], covered[start + size_t(x)]);
+            else if (!coverage)
+                row.result[x] = pixels[i];
+            else if (covered[i] == 0)
+                row.result[x] = row.current[x];
             else
-                row.result[x] = pixels[start + size_t(x)];
+                row.result[x] = Mix(original[i], pixels[i], covered[i]);
         }
     }
 };
@@ -176,6 +181,6 @@ void TChokeAction::Compute(const IOfflineImage& source, TBufferImage* coverage, 
                        done);
         VerticalPass(across, rect, margin, std::max(1, tile.h / 2), result, filter, progress, done);
     }
-    TChokeRule rule{result, coverage, {}, {}, {}, false, 0};
+    TChokeRule rule{result, coverage, &source, {}, {}, {}, {}, false, 0};
     Build(kDifferenceCaptionIndex, rule);
 }

@@ -9,9 +9,11 @@
 // the vertical one has its margins; both read W + 1 replicated pixels beyond their source.
 //
 // Over the whole document the mask becomes the choked mask. Under a chisel stroke the choke is
-// taken of the stroke's snapshot of the mask and blended in by the accumulated coverage:
-// new = mix(old, choked, c). Keep-area pixels never change. The difference is built under
-// caption 1214.
+// taken of the stroke's snapshot of the mask and blended over that same snapshot by the
+// stroke's accumulated coverage: new = mix(snapshot, choked, c), the current value where c is
+// 0. Blending over the snapshot rather than over the mask as the stroke left it means a pixel
+// a later piece covers again is not choked a second time. Keep-area pixels never change. The
+// difference is built under caption 1214.
 //
 // The buffers are only read during construction and stay the caller's.
 
@@ -24,7 +26,8 @@ public:
 
     // The whole document choked by `distance` pixels; starts a stroke.
     explicit TChokeAction(double distance);
-    // Under a stroke: `snapshot` choked, blended in by `coverage`.
+    // Under a stroke: `snapshot` choked, blended over `snapshot` by `coverage`. The snapshot
+    // must hold the coverage's rectangle grown by Reach(distance).
     TChokeAction(const TBufferImage& snapshot, TBufferImage& coverage, double distance,
                  bool startsStroke);
 

@@ -4,6 +4,7 @@
 #include "hostdoc/host_doc.h"
 #include "platform/platform.h"
 #include "tools/fill_opacity_action.h"
+#include "tools/restore_action.h"
 #include "tools/restore_fill_action.h"
 #include "tools/set_opacity_action.h"
 #include "tools/tool_point.h"
@@ -40,6 +41,11 @@ void TFillTool::Reselected(bool doubleClick) {
     if (!doubleClick)
         return;
     const platform::WaitCursor wait;
+    THostDoc& doc = THostDoc::Instance();
     const bool erase = CurrentEditMode() == EditMode::Erase;
-    THostDoc::Instance().DoAction(std::make_unique<TSetOpacityAction>(uint8_t(erase ? 0 : 255)));
+    // Restoring after the colours were modified brings the host's colours back with the mask.
+    if (!erase && doc.ColoursModified())
+        doc.DoAction(std::make_unique<TRestoreAction>());
+    else
+        doc.DoAction(std::make_unique<TSetOpacityAction>(uint8_t(erase ? 0 : 255)));
 }

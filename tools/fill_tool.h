@@ -10,7 +10,8 @@
 // Cursors: 3200 with Caps Lock, else 3292 (erase) or 3291 (restore).
 //
 // Apply to all (Reselected with true): the whole document set to 0 (erase) or 255 (restore),
-// as the brush does.
+// as the brush does; restoring after the colours were modified also puts the host's colours
+// back everywhere (TRestoreAction over the whole document).
 //
 // One instance, made by the application; it registers itself with the tools. Host thread only.
 

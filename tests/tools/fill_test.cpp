@@ -263,4 +263,30 @@ TEST_F(BucketFillTest, ApplyToAllSetsTheWholeMaskAndCursorsFollowTheMode) {
     EXPECT_EQ(ToolCursor(), TFillTool::kRestoreCursor);
 }
 
+TEST_F(BucketFillTest, ApplyToAllRestoringAfterModifiedColoursBringsEveryColourBack) {
+    FillColour([](int32_t v, int32_t h) {
+        return std::array<uint8_t, 3>{uint8_t(v), uint8_t(h), 7};
+    });
+    const Bytes original = Colours();
+    Mask().Fill([](int32_t v, int32_t h) { return uint8_t((v * 7 + h) % 3 == 0 ? 0 : 90); });
+    const Bytes maskBefore = Mask().Bytes();
+    {
+        // The colours as a decontamination would have written them.
+        TOutColourHostImage out;
+        Bytes grey(size_t(width_ * height_ * 3), 99);
+        out.Write(out.Bounds(), TPixelCursor{grey.data(), 3, width_ * 3}, pad::Strict);
+    }
+    const Bytes modified = Colours();
+    history.SetColoursModified(true);
+    SetMode(1);
+    tool.Reselected(true);
+    EXPECT_EQ(Mask().Bytes(), Bytes(size_t(width_ * height_), 255));
+    EXPECT_EQ(Colours(), original);
+    EXPECT_FALSE(history.ColoursModified()) << "every colour is the host's again";
+    history.Undo();
+    EXPECT_EQ(Mask().Bytes(), maskBefore);
+    EXPECT_EQ(Colours(), modified);
+    EXPECT_TRUE(history.ColoursModified());
+}
+
 } // namespace
