@@ -11,6 +11,7 @@
 #include "plugin/session.h"
 #include "plugin/session_backend.h"
 #include "prefs/session_preferences.h"
+#include "prefs/workspace_file.h"
 #include "tools/area_image_loader.h"
 #include "tools/brush_tool.h"
 #include "tools/pen_pressure.h"
@@ -135,8 +136,14 @@ void TSelvageApplication::Exit() {
 }
 
 void TSelvageApplication::ResetWorkspace() {
-    // The palettes' default layout belongs to the window shell; here the reset is counted.
     ++workspaceResets_;
+    // Every preference owner goes back to its defaults (tools, colours, parameters, navigators);
+    // the palettes are hidden meanwhile and all shown after, their default layout.
+    for (int palette : kPaletteCommands)
+        panels_.Show(palette, false);
+    ::ResetWorkspace();
+    for (int palette : kPaletteCommands)
+        panels_.Show(palette, true);
 }
 
 void TSelvageApplication::ShowHelp() const {

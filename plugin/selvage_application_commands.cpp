@@ -17,10 +17,12 @@
 #include "paths/path_tool.h"
 #include "paths/render_action.h"
 #include "platform/platform.h"
+#include "prefs/workspace_file.h"
 #include "render/rendering_commands.h"
 #include "tools/airbrush_tool.h"
 #include "tools/blur_tool.h"
 #include "tools/choke_dialog.h"
+#include "tools/choke_tool.h"
 #include "tools/eyedropper_tool.h"
 #include "tools/fill_tool.h"
 #include "tools/hiliter_tool.h"
@@ -71,6 +73,7 @@ void TSelvageApplication::EnsureSessionTools() {
     static TBrushTool brush;
     static TAirbrushTool airbrush;
     static TBlurTool blur;
+    static TChokeTool chisel;
     static TPathTool pen;
     static TMagicPathTool magicPen;
     static TFillTool bucketFill;
@@ -163,6 +166,8 @@ bool TSelvageApplication::UpdateCommand(int command, TCommandState& state) {
     case command_id::kChoke:
         state.enabled = true;
         return true;
+    case command_id::kLoadWorkspace:
+    case command_id::kSaveWorkspace:
     case command_id::kSaveApply:
     case command_id::kExit:
     case command_id::kExitToo:
@@ -196,6 +201,12 @@ bool TSelvageApplication::DoCommand(int command) {
         return true;
     case command_id::kResetWorkspace:
         ResetWorkspace();
+        return true;
+    case command_id::kLoadWorkspace:
+        LoadWorkspace();
+        return true;
+    case command_id::kSaveWorkspace:
+        SaveWorkspace();
         return true;
     case command_id::kHelp:
         ShowHelp();

@@ -435,11 +435,16 @@ TEST_F(Cli, SessionScriptsEndTheSessionAndABadLineChangesNothing) {
 // service, centred on the background when it is smaller than the view, and zoomed by the
 // view's commands.
 TEST_F(Cli, SnapshotsShowTheDocumentAsTheWorkViewDrawsIt) {
-    const std::string script = "snapshot " + In("none.png") + "\n" // no work view yet
+    const std::string script = "snapshot " + In("none.png") +
+                               "\n" // no work view yet
                                "view 50 40\n"
-                               "snapshot " + In("whole.png") + "\n"
+                               "snapshot " +
+                               In("whole.png") +
+                               "\n"
                                "command zoom-in\n"
-                               "snapshot " + In("zoomed.png") + "\n"
+                               "snapshot " +
+                               In("zoomed.png") +
+                               "\n"
                                "command exit\n";
     Write(dir / "session.txt", std::vector<uint8_t>(script.begin(), script.end()));
     ::testing::internal::CaptureStderr();
@@ -482,8 +487,8 @@ uint8_t Halves(int32_t, int32_t h, int32_t c) {
 // and the three-line trimap batch job; an area picture of the wrong size is its line's error.
 TEST_F(Cli, ScriptedStrokesAndTrimapsMaskTheImage) {
     Write(dir / "halves.png", hostapp::EncodePng(MakeImage(60, 40, 3, Halves)));
-    Write(dir / "trimap.png", hostapp::EncodePng(MakeImage(60, 40, 1, [](int32_t, int32_t h,
-                                                                          int32_t) {
+    Write(dir / "trimap.png",
+          hostapp::EncodePng(MakeImage(60, 40, 1, [](int32_t, int32_t h, int32_t) {
               return uint8_t(h < 20 ? 255 : h >= 40 ? 0 : 128);
           })));
     Write(dir / "small.png", hostapp::EncodePng(MakeImage(10, 10, 1, Gray)));
@@ -523,9 +528,9 @@ TEST_F(Cli, ScriptedStrokesAndTrimapsMaskTheImage) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run("view 60 40\narea keep " + In("small.png") + "\ncommand apply\n"), 2);
     const std::string messages = ::testing::internal::GetCapturedStderr() + err;
-    EXPECT_NE(messages.find("line 2: " + In("small.png") +
-                            " is 10 x 10 pixels; the document is 60 x 40"),
-              std::string::npos)
+    EXPECT_NE(
+        messages.find("line 2: " + In("small.png") + " is 10 x 10 pixels; the document is 60 x 40"),
+        std::string::npos)
         << messages;
 }
 
@@ -533,6 +538,10 @@ TEST_F(Cli, ScriptedStrokesAndTrimapsMaskTheImage) {
 // judged by the mask the host keeps.
 TEST_F(Cli, ScriptedToolsAndCommandsReachTheMask) {
     Write(dir / "halves.png", hostapp::EncodePng(MakeImage(60, 40, 3, Halves)));
+    // A plug-in of its own: the keep and drop colours other tests sampled stay with the loaded
+    // plug-in from one session to the next, as they do in a host.
+    const fs::path module = dir / "libselvage-tools.so";
+    fs::copy_file(kModule, module);
     auto click = [](int x, int y) {
         const std::string at = std::to_string(x) + " " + std::to_string(y);
         return "mouse down " + at + "\nmouse up " + at + "\n";
@@ -548,12 +557,11 @@ TEST_F(Cli, ScriptedToolsAndCommandsReachTheMask) {
          [](int32_t, int32_t) { return uint8_t(255); }},
         {"bucket fill of the one opaque region", "key down g\nkey up g\n" + click(10, 10),
          [](int32_t, int32_t) { return uint8_t(0); }},
-        {"wand on red erases the red half",
-         "key down w\nkey up w\n" + click(10, 20),
+        {"wand on red erases the red half", "key down w\nkey up w\n" + click(10, 20),
          [](int32_t, int32_t h) { return uint8_t(h < 30 ? 0 : 255); }},
         {"pen: a closed square, then a click outside takes the outside",
-         "key down p\nkey up p\n" + click(10, 10) + click(50, 10) + click(50, 30) +
-             click(10, 30) + click(10, 10) + click(55, 36),
+         "key down p\nkey up p\n" + click(10, 10) + click(50, 10) + click(50, 30) + click(10, 30) +
+             click(10, 10) + click(55, 36),
          [](int32_t v, int32_t h) {
              return uint8_t(v > 12 && v < 28 && h > 12 && h < 48 ? 255 : v < 8 || h < 8 ? 0 : 1);
          }},
@@ -563,8 +571,7 @@ TEST_F(Cli, ScriptedToolsAndCommandsReachTheMask) {
         const std::string script = "view 60 40\n" + c.script + "command apply\n";
         Write(dir / "session.txt", std::vector<uint8_t>(script.begin(), script.end()));
         ASSERT_EQ(Run({"filter", "--image", In("halves.png"), "--out", In("o.png"), "--mask-out",
-                       In("mask.png"), "--script", In("session.txt"), "--module",
-                       kModule.string()}),
+                       In("mask.png"), "--script", In("session.txt"), "--module", module.string()}),
                   0)
             << err;
         const hostapp::Image mask = hostapp::ReadPng(dir / "mask.png");
