@@ -1,27 +1,14 @@
 #include "plugin/script_replay.h"
 
-#include "ui/headless/png_file.h"
-
-#include "history/history_commands.h"
 #include "platform/headless/headless_platform.h"
 #include "plugin/selvage_application.h"
+#include "ui/command_table.h"
+#include "ui/headless/png_file.h"
 
 #include <charconv>
 #include <optional>
 
 namespace {
-
-// The views' zoom commands and the document-wide edits, by number.
-constexpr int kRevert = 32776;
-constexpr int kLoadWorkspace = 32769;
-constexpr int kSaveWorkspace = 32770;
-constexpr int kChoke = 32790;
-constexpr int kInvertMask = 32795;
-constexpr int kApplyToAll = 32796;
-constexpr int kZoomIn = 32850;
-constexpr int kZoomOut = 32851;
-constexpr int kFitOnScreen = 32852;
-constexpr int kActualPixels = 32853;
 
 std::optional<int> ControlNumber(std::string_view field) {
     int id = 0;
@@ -58,26 +45,26 @@ constexpr int kDialogCancel = 2;
 
 const std::vector<std::pair<std::string_view, int>>& ScriptCommandNames() {
     static const std::vector<std::pair<std::string_view, int>> names = {
-        {"apply", command::kSaveApply},
-        {"save", command::kSaveApply},
-        {"exit", command::kExit},
-        {"close", command::kExitToo},
-        {"revert", kRevert},
-        {"load-workspace", kLoadWorkspace},
-        {"save-workspace", kSaveWorkspace},
-        {"reset-workspace", command::kResetWorkspace},
-        {"undo", framework::kCommandUndo},
-        {"redo", framework::kCommandRedo},
-        {"undo-stroke", framework::kCommandUndoStroke},
-        {"redo-stroke", framework::kCommandRedoStroke},
-        {"apply-to-all", kApplyToAll},
-        {"invert", kInvertMask},
-        {"choke", kChoke},
-        {"zoom-in", kZoomIn},
-        {"zoom-out", kZoomOut},
-        {"fit", kFitOnScreen},
-        {"actual-pixels", kActualPixels},
-        {"help", command::kHelp},
+        {"apply", command_id::kSaveApply},
+        {"save", command_id::kSaveApply},
+        {"exit", command_id::kExit},
+        {"close", command_id::kExitToo},
+        {"revert", command_id::kRevert},
+        {"load-workspace", command_id::kLoadWorkspace},
+        {"save-workspace", command_id::kSaveWorkspace},
+        {"reset-workspace", command_id::kResetWorkspace},
+        {"undo", command_id::kUndo},
+        {"redo", command_id::kRedo},
+        {"undo-stroke", command_id::kUndoStroke},
+        {"redo-stroke", command_id::kRedoStroke},
+        {"apply-to-all", command_id::kApplyToAll},
+        {"invert", command_id::kInvertMask},
+        {"choke", command_id::kChoke},
+        {"zoom-in", command_id::kZoomIn},
+        {"zoom-out", command_id::kZoomOut},
+        {"fit", command_id::kFitOnScreen},
+        {"actual-pixels", command_id::kActualPixels},
+        {"help", command_id::kHelp},
     };
     return names;
 }

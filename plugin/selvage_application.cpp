@@ -74,7 +74,7 @@ int TSelvageApplication::RunSession() {
     const TSessionPreferencesRead read = ReadSessionPreferences();
     lastPreferences_ = read.status;
     if (read.resetWorkspace)
-        DoCommand(command::kResetWorkspace);
+        DoCommand(command_id::kResetWorkspace);
 
     int result = kSessionNotApplied;
     try {

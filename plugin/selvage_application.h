@@ -20,14 +20,6 @@
 #include <memory>
 #include <optional>
 
-namespace command {
-inline constexpr int kSaveApply = 32768;
-inline constexpr int kExit = 32771;
-inline constexpr int kExitToo = 32778;
-inline constexpr int kResetWorkspace = 32777;
-inline constexpr int kHelp = 32786;
-} // namespace command
-
 class TSelvageApplication : public TPlugInApplication {
 public:
     static TSelvageApplication& Instance();

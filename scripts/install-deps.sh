@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing Selvage needs on Debian 12 (run as root, or with sudo).
+# Packages named on the command line replace the list (scripts/install-bench-deps.sh).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,9 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine64 xvfb xauth x11-utils
 )
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

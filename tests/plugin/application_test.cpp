@@ -104,12 +104,12 @@ void ModifyDocument() {
 
 TEST_F(ApplicationTest, SaveApplyReturnsZeroAndTheHostKeepsWhatWasWritten) {
     hostapp::Document doc = FilterDocument();
-    Command(command::kSaveApply);
+    Command(command_id::kSaveApply);
     const auto run = hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
     EXPECT_EQ(run.result, 0);
     EXPECT_TRUE(run.committed);
 
-    Command(command::kSaveApply);
+    Command(command_id::kSaveApply);
     doc.AddSelection(255);
     EXPECT_EQ(hostapp::RunSelection(&SELVAGESELECTION, doc, host_).result, 0);
 
@@ -123,7 +123,7 @@ TEST_F(ApplicationTest, SaveApplyReturnsZeroAndTheHostKeepsWhatWasWritten) {
 
 TEST_F(ApplicationTest, A256ColourDisplayNeverStartsTheLoopAndGivesTheHostWindowBack) {
     platform_.SetDisplayBitsPerPixel(8);
-    Command(command::kSaveApply);
+    Command(command_id::kSaveApply);
     hostapp::Document doc = FilterDocument();
     EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
     EXPECT_EQ(MessageIds(), std::vector<int>{2069});
@@ -154,14 +154,14 @@ TEST_F(ApplicationTest, ExitAsksOnlyWhenTheDocumentWasModified) {
         size_t questions;
         size_t eventsLeft; // of Exit, Exit, Save/Apply
     } cases[] = {
-        {"unmodified Exit", false, command::kExit, {}, kNotApplied, 0, 2},
-        {"unmodified Exit (second command)", false, command::kExitToo, {}, kNotApplied, 0, 2},
-        {"Yes applies", true, command::kExit, {MessageAnswer::Yes}, 0, 1, 2},
-        {"No leaves", true, command::kExitToo, {MessageAnswer::No}, kNotApplied, 1, 2},
+        {"unmodified Exit", false, command_id::kExit, {}, kNotApplied, 0, 2},
+        {"unmodified Exit (second command)", false, command_id::kExitToo, {}, kNotApplied, 0, 2},
+        {"Yes applies", true, command_id::kExit, {MessageAnswer::Yes}, 0, 1, 2},
+        {"No leaves", true, command_id::kExitToo, {MessageAnswer::No}, kNotApplied, 1, 2},
         // Cancel goes on; the next Exit is answered No.
         {"Cancel continues",
          true,
-         command::kExit,
+         command_id::kExit,
          {MessageAnswer::Cancel, MessageAnswer::No},
          kNotApplied,
          2,
@@ -169,14 +169,14 @@ TEST_F(ApplicationTest, ExitAsksOnlyWhenTheDocumentWasModified) {
         // Closing the box is Cancel; an answer it does not offer continues too.
         {"closed box continues",
          true,
-         command::kExit,
+         command_id::kExit,
          {MessageAnswer::None, MessageAnswer::Yes},
          0,
          2,
          1},
         {"any other answer continues",
          true,
-         command::kExit,
+         command_id::kExit,
          {MessageAnswer::Ok, MessageAnswer::No},
          kNotApplied,
          2,
@@ -196,7 +196,7 @@ TEST_F(ApplicationTest, ExitAsksOnlyWhenTheDocumentWasModified) {
         backend.QueueEvent(ui::CommandEvent{c.exitCommand, {}});
         backend.QueueEvent(ui::CommandEvent{c.exitCommand, {}});
         // Taken only if the exits did not end the session.
-        backend.QueueEvent(ui::CommandEvent{command::kSaveApply, {}});
+        backend.QueueEvent(ui::CommandEvent{command_id::kSaveApply, {}});
 
         TSelvageApplication application;
         EXPECT_EQ(application.RunSession(), c.result);
@@ -220,7 +220,7 @@ TEST_F(ApplicationTest, PreferencesAreReadAtTheStartAndWrittenAtTheEnd) {
     EXPECT_TRUE(std::filesystem::exists(PreferencesFilePath()));
 
     // Next time they are read back as they were written: nothing is reset.
-    Command(command::kSaveApply);
+    Command(command_id::kSaveApply);
     EXPECT_EQ(application.RunSession(), 0);
     EXPECT_EQ(application.LastPreferencesStatus(), PrefStatus::Ok);
     EXPECT_EQ(application.WorkspaceResets(), 1);
@@ -233,7 +233,7 @@ TEST_F(ApplicationTest, PreferencesThatCannotBeSavedAreReportedWithoutChangingTh
     const std::filesystem::path folder = PreferencesFilePath().parent_path();
     std::filesystem::remove_all(folder);
     std::ofstream(folder) << "in the way";
-    Command(command::kSaveApply);
+    Command(command_id::kSaveApply);
     TSelvageApplication application;
     EXPECT_EQ(application.RunSession(), 0);
     EXPECT_EQ(application.LastPreferencesStatus(), PrefStatus::NotThisFormat);
@@ -336,7 +336,7 @@ TEST_F(ApplicationTest, TheLoopPreTranslatesInputAndReportsIdleFailures) {
 TEST_F(ApplicationTest, HelpOpensTheGuideBesideTheModuleOrSaysItIsMissing) {
     const std::filesystem::path module = config_ / "module";
     platform_.SetModuleFolder(module);
-    Command(command::kHelp);
+    Command(command_id::kHelp);
     TSelvageApplication application;
     application.RunSession();
     EXPECT_EQ(MessageIds(), std::vector<int>{2072});
@@ -348,7 +348,7 @@ TEST_F(ApplicationTest, HelpOpensTheGuideBesideTheModuleOrSaysItIsMissing) {
     std::filesystem::create_directories(guide.parent_path());
     std::ofstream(guide) << "guide";
     platform_.ClearMessages();
-    Command(command::kHelp);
+    Command(command_id::kHelp);
     application.RunSession();
     EXPECT_TRUE(platform_.Messages().empty());
     EXPECT_EQ(platform_.OpenedFiles(), std::vector<std::filesystem::path>{guide});
@@ -444,7 +444,7 @@ TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false});
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Up, 200, 170, 0, false});
     backend_.QueueEvent(ui::KeyEvent{true, kPageDown, 0, false});
-    Command(command::kExit);
+    Command(command_id::kExit);
     EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
     for (const auto& m : platform_.Messages())
         ADD_FAILURE() << "message: " << platform::Narrow(m.text);
@@ -482,7 +482,7 @@ TEST_F(ApplicationTest, NavigatorsAreKeptInThePreferencesAcrossSessions) {
     backend_.QueueEvent(ui::ViewSizeEvent{300, 200});
     Command(ui::TMapWindowManager::kNewNavigatorCommand);
     Command(233); // the mask view's navigator
-    Command(command::kExit);
+    Command(command_id::kExit);
     EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
     EXPECT_EQ(NavigatorModesInPreferences(), (std::vector<int32_t>{0, 3}));
     EXPECT_TRUE(backend_.OpenViews().empty()) << "the session's windows close with it";
@@ -490,7 +490,7 @@ TEST_F(ApplicationTest, NavigatorsAreKeptInThePreferencesAcrossSessions) {
     backend_.QueueEvent(ui::ViewSizeEvent{300, 200});
     for (int i = 0; i < 19; ++i)
         Command(ui::TMapWindowManager::kNewNavigatorCommand);
-    Command(command::kExit);
+    Command(command_id::kExit);
     EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
     const std::vector<int32_t> modes = NavigatorModesInPreferences();
     ASSERT_EQ(modes.size(), 20u);
@@ -522,7 +522,7 @@ TEST_F(ApplicationTest, AcceleratorsAndKeysRunTheEditingCommands) {
     Key(backend_, kZ, ui::kScriptControl);  // back
     Key(backend_, 'Y', ui::kScriptControl); // inverted
     Key(backend_, kQ);                      // the view mode steps on; the mask is not touched
-    Command(command::kSaveApply);
+    Command(command_id::kSaveApply);
     const auto run = hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
     EXPECT_EQ(run.result, 0);
     std::vector<uint8_t> inverted = before;
@@ -539,7 +539,7 @@ TEST_F(ApplicationTest, DisabledCommandsOnlyBeep) {
     hostapp::Document doc = FilterDocument();
     Key(backend_, kZ, ui::kScriptControl);
     Command(command_id::kRedo);
-    Command(command::kExit);
+    Command(command_id::kExit);
     EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
     EXPECT_EQ(platform_.Beeps(), 2);
 

@@ -4,6 +4,8 @@
 
 #include "plugin/call_scope.h"
 
+#include "keepdrop/engine_fixture.h"
+
 #include "hostdoc/host_doc.h"
 #include "image/image_mode.h"
 #include "keepdrop/clicked_colour.h"
@@ -27,22 +29,12 @@ constexpr int32_t kWidth = 160, kHeight = 100;
 constexpr VPoint kTile{64, 64};
 constexpr std::array<uint8_t, 4> kRed{200, 30, 30, 0}, kBlue{30, 30, 200, 0};
 
-void ResetEngine() {
-    ResetKeepDropAreas();
-    KeepList().Clear();
-    DropList().Clear();
-    ThresholdParameter().Reset();
-    DecontaminateParameter().Reset();
-    ClickedColourSample() = TKeepDropColour();
-    THostDoc::Instance().ForgetDocument();
-}
-
 // Red on the left half, blue on the right; the mask fully opaque.
 class MagicActionTest : public ::testing::Test {
 protected:
     MagicActionTest()
         : doc(hostapp::MakeDocument(host::modeRGBColor, kWidth, kHeight, kTile, {.mask = true})) {
-        ResetEngine();
+        enginetest::ResetEngineInputs();
         SetKeepDropDocument(doc.Bounds());
         Mask().SetUniform(255);
         for (int c = 0; c < 3; ++c)
@@ -51,7 +43,7 @@ protected:
             });
         ClickedColourSample() = TKeepDropColour::FromPixel(kRed.data());
     }
-    ~MagicActionTest() override { ResetEngine(); }
+    ~MagicActionTest() override { enginetest::ResetEngineInputs(); }
 
     hostapp::Channel& Mask() { return *doc.TargetLayer()->mask; }
     uint8_t MaskAt(int32_t v, int32_t h) { return Mask().Bytes()[size_t(v * kWidth + h)]; }
