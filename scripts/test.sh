@@ -26,8 +26,13 @@ stage() {
   rm -f "$log"
 }
 
+# build PRESET [TARGET...]: every target of the preset, or only those named.
 build() {
-  cmake --preset "$1" >/dev/null && cmake --build "build/$1" -j "$jobs"
+  local preset=$1
+  shift
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --preset "$preset" >/dev/null && cmake --build "build/$preset" -j "$jobs" "${targets[@]}"
 }
 
 ctest_preset() {
@@ -35,7 +40,8 @@ ctest_preset() {
 }
 
 stage "folder layers (layers.txt)" scripts/check_layers.sh
-stage "build win32 (Selvage.8bf)" build win32
+# The 32-bit build ships only the plug-in; our host and its tools are 64-bit.
+stage "build win32 (Selvage.8bf)" build win32 selvage_dll
 stage "build win64 (Selvage64.8bf, selvage-host.exe)" build win64
 stage "build dev" build dev
 stage "tests dev" ctest_preset dev

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kCapsLockCursor = 3200;
 constexpr double kMaxAmountPixels = 8.0;
 
 } // namespace
