@@ -17,9 +17,11 @@ int32_t OpacityOf(int command) {
     return (k * 255 + 9) / 10;
 }
 
+} // namespace
+
 // Asks the host's colour picker for an RGB colour, starting from the parameter's, and stores
 // the answer (the fourth byte is kept). A cancel changes nothing.
-void PickColour(TColourParameter& parameter, int prompt) {
+void PickParameterColour(TColourParameter& parameter, int prompt) {
     const uint32_t old = parameter.Colour();
     int16_t c[4] = {int16_t(old & 0xFF), int16_t((old >> 8) & 0xFF), int16_t((old >> 16) & 0xFF),
                     0};
@@ -28,8 +30,6 @@ void PickColour(TColourParameter& parameter, int prompt) {
     auto byte = [](int16_t v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
     parameter.SetColour(byte(c[0]) | byte(c[1]) << 8 | byte(c[2]) << 16 | (old & 0xFF000000u));
 }
-
-} // namespace
 
 bool DoRenderingCommand(TRendering& view, int command) {
     TParameter& mode = view.ViewMode();
@@ -53,16 +53,16 @@ bool DoRenderingCommand(TRendering& view, int command) {
             mode.SetValue(view_mode::Composite);
         return true;
     case rc::PickSolidColour:
-        PickColour(SolidColourParameter(), 1051);
+        PickParameterColour(SolidColourParameter(), 1051);
         return true;
     case rc::PickQuickMaskColour:
-        PickColour(QuickMaskColourParameter(), 1054);
+        PickParameterColour(QuickMaskColourParameter(), 1054);
         return true;
     case rc::PickKeepHighlightColour:
-        PickColour(KeepHighlightColourParameter(), 1052);
+        PickParameterColour(KeepHighlightColourParameter(), 1052);
         return true;
     case rc::PickDropHighlightColour:
-        PickColour(DropHighlightColourParameter(), 1053);
+        PickParameterColour(DropHighlightColourParameter(), 1053);
         return true;
     case rc::ToggleHighlights: {
         TParameter& opacity = view.HighlightOpacity();

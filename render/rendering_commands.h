@@ -55,6 +55,10 @@ struct TCommandStatus {
     int textId = 0; // a string to show instead of the menu's own text, or 0
 };
 
+// Asks the host's colour picker for an RGB colour, starting from the parameter's, and stores
+// the answer (the fourth byte is kept). A cancel changes nothing. Also the highlighters' pick.
+void PickParameterColour(TColourParameter& parameter, int prompt);
+
 // Carries out `command` on the view's settings; false when it is not a rendering command.
 bool DoRenderingCommand(TRendering& view, int command);
 

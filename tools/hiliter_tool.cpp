@@ -1,10 +1,8 @@
 #include "tools/hiliter_tool.h"
 
-#include "base/string_table.h"
 #include "framework/cursor.h"
 #include "framework/tool_ids.h"
 #include "framework/tool_view.h"
-#include "hostapi/host_services.h"
 #include "hostdoc/host_doc.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
@@ -12,6 +10,7 @@
 #include "keepdrop/reset_keep_drop_area_action.h"
 #include "platform/platform.h"
 #include "prefs/preference_record.h"
+#include "render/rendering_commands.h"
 #include "tools/flood_fill.h"
 #include "tools/hiliter_erase_action.h"
 #include "tools/hiliter_shape.h"
@@ -64,16 +63,6 @@ private:
     bool inside_;
     std::optional<TBitTile> tile_;
 };
-
-void PickHighlightColour(TColourParameter& parameter, int prompt) {
-    const uint32_t old = parameter.Colour();
-    int16_t c[4] = {int16_t(old & 0xFF), int16_t((old >> 8) & 0xFF), int16_t((old >> 16) & 0xFF),
-                    0};
-    if (!HostServices().PickColour(strings::LoadWide(prompt), host::colorSpaceRGB, c))
-        return;
-    auto byte = [](int16_t v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-    parameter.SetColour(byte(c[0]) | byte(c[1]) << 8 | byte(c[2]) << 16 | (old & 0xFF000000u));
-}
 
 } // namespace
 
@@ -213,7 +202,7 @@ void THiliterTool::Reselected(bool doubleClick) {
             std::make_unique<TResetKeepDropAreaAction>(KeepDropArea(Selector())));
         return;
     }
-    PickHighlightColour(keep ? KeepHighlightColourParameter() : DropHighlightColourParameter(),
+    PickParameterColour(keep ? KeepHighlightColourParameter() : DropHighlightColourParameter(),
                         keep ? 1052 : 1053);
 }
 
