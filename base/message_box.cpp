@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kOutOfMemoryMessage = 15003;
+constexpr int kDialogFailedMessage = 15004;
 
 platform::MessageAnswer Show(const std::u16string& text, platform::MessageKind kind,
                              platform::MessageButtons buttons) {
@@ -41,6 +42,8 @@ std::string ExceptionText(const std::exception& error) {
     static const std::string outOfMemoryText = std::bad_alloc().what();
     if (outOfMemoryText == error.what() || dynamic_cast<const std::bad_alloc*>(&error))
         return strings::Load(kOutOfMemoryMessage);
+    if (dynamic_cast<const platform::XDialogFailed*>(&error))
+        return strings::Load(kDialogFailedMessage) + " " + error.what();
     return error.what();
 }
 

@@ -27,12 +27,23 @@ const Entry* Find(int id) {
     return it == std::end(kEntries) ? nullptr : it;
 }
 
+// Chinese for a Chinese tag (zh, zh-CN, zh_TW.UTF-8...): the table's Simplified Chinese reads
+// better to a Chinese user than English does. English for everything else.
+Language LanguageOfTag(std::string_view tag) {
+    return tag.starts_with("zh") ? Language::Chinese : Language::English;
+}
+
+// The SELVAGE_LANGUAGE setting overrides; then the system's interface language; then the
+// locale variables of a POSIX environment.
 Language LanguageFromEnvironment() {
-    for (const char* name : {"SELVAGE_LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* setting = std::getenv("SELVAGE_LANGUAGE"); setting && *setting)
+        return LanguageOfTag(setting);
+    if (const std::string system = platform::Platform().InterfaceLanguage(); !system.empty())
+        return LanguageOfTag(system);
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (!value || !*value)
-            continue;
-        return std::string_view(value).starts_with("zh") ? Language::Chinese : Language::English;
+        if (value && *value)
+            return LanguageOfTag(value);
     }
     return Language::English;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,19 @@ struct FileDialog {
 
 // What the guarded host window says when it refuses shutdown and when the host asks it to open
 // a document during a session (texts of the plug-in's string table).
+// A modal dialog could not be created (a missing resource, no memory for its window...).
+// what() is the system's reason; the caller reports it to the user: a dialog that never opened
+// must not pass for one the user cancelled.
+class XDialogFailed : public std::runtime_error {
+public:
+    XDialogFailed(uint32_t code, const std::string& reason)
+        : std::runtime_error(reason), code_(code) {}
+    uint32_t Code() const noexcept { return code_; }
+
+private:
+    uint32_t code_;
+};
+
 struct HostWindowWarnings {
     std::u16string refuseShutdown;
     std::u16string refuseOpenDocument;
@@ -144,8 +158,15 @@ public:
     // Opens a document with the shell; false when that failed.
     virtual bool OpenWithShell(const std::filesystem::path& file) = 0;
 
-    // Dialogs. RunDialog returns the button that ended it.
+    // Dialogs. RunDialog returns the button that ended it; it throws XDialogFailed when the
+    // dialog cannot be created.
     virtual int RunDialog(IDialogModel& model) = 0;
+    // The language of the user's interface as a tag such as "zh-CN" or "en-US"; empty when
+    // the system does not say.
+    virtual std::string InterfaceLanguage() { return {}; }
+    // Makes the common controls (sliders, progress bars, tool tips) ready for the dialogs and
+    // palettes of this call. Nothing to do where there are no windows.
+    virtual void PrepareControls() {}
     virtual std::optional<std::filesystem::path> AskFile(const FileDialog& request) = 0;
 
     // Text of a system error code in the default language.

@@ -16,7 +16,16 @@ void FApplication::Quit(int exitCode) {
 }
 
 int FApplication::RunSession() {
+    // Long work shows its progress in this session's windows.
+    const framework::ScopedProgressUi progress(SessionBackend().Progress());
     return RunMessageLoop();
+}
+
+std::optional<ui::CommandStatus> FApplication::StatusOf(int command) {
+    TCommandState state;
+    if (!UpdateCommand(command, state))
+        return std::nullopt;
+    return ui::CommandStatus{state.enabled, state.checked, state.textId};
 }
 
 void FApplication::RunCommand(int command) {

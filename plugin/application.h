@@ -54,6 +54,8 @@ public:
     void OnEvent(const ui::SessionEvent& event) override;
     // The idle step: never throws; an exception from IdleHook is reported and ends idle work.
     bool OnIdle(int idleCount) override;
+    // UpdateCommand's answer for a menu item.
+    std::optional<ui::CommandStatus> StatusOf(int command) override;
 
 protected:
     // The message loop itself: delivers events and idle calls to this object until Quit.

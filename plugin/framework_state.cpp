@@ -1,5 +1,7 @@
 #include "plugin/framework_state.h"
 
+#include "platform/platform.h"
+
 namespace framework_state {
 
 namespace {
@@ -17,6 +19,8 @@ void Attach() {
         return;
     attached = true;
     ++attaches;
+    // The common controls are ready before any dialog or palette of the call needs them.
+    platform::Platform().PrepareControls();
 }
 
 void TearDown() {

@@ -37,6 +37,9 @@
 namespace {
 
 constexpr int kApplied = 0;
+// The toolbox palette's erase/restore button, and the range of the tools' ids its buttons send.
+constexpr int kEraseRestoreButton = 3532;
+constexpr int kFirstToolId = 3200, kLastToolId = 3409;
 constexpr int kBackspaceKey = 0x08;
 constexpr int kTabKey = 0x09;
 constexpr int kPageUpKey = 0x21;
@@ -235,7 +238,16 @@ bool TSelvageApplication::DoCommand(int command) {
         if (!ui::TWorkView::DoZoomCommand(command))
             platform::Platform().Beep();
         return true;
+    case kEraseRestoreButton:
+        Toolbox().CycleEraseRestoreMode(false);
+        return true;
     default:
+        // The toolbox palette's buttons send their tool's id.
+        if (command >= kFirstToolId && command <= kLastToolId && command != tool_id::kNavigator)
+            if (FTool* tool = FindTool(command)) {
+                SelectTool(*tool);
+                return true;
+            }
         return TPlugInApplication::DoCommand(command);
     }
 }

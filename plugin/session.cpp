@@ -1,20 +1,35 @@
 #include "plugin/session.h"
 
 #include "base/message_box.h"
+#include "hostapi/call_state.h"
 #include "hostapi/session_result.h"
 #include "hostdoc/host_doc.h"
 #include "plugin/script_replay.h"
 #include "plugin/selvage_application.h"
 #include "plugin/session_backend.h"
+#include "render/rendering.h"
 #include "ui/headless/headless_ui_backend.h"
+#include "ui/window_shell.h"
 
 #include <cstdlib>
 
 int RunSession() {
     TSelvageApplication& application = TSelvageApplication::Instance();
     const char* script = std::getenv("SELVAGE_SESSION_SCRIPT");
-    if (SessionBackendInstalled() || !script || !*script)
+    if (SessionBackendInstalled())
         return application.RunSession();
+    if (!script || !*script) {
+        // The user's session: the work window where there are windows, else the empty
+        // headless backend, whose loop ends at once without applying.
+        const TRenderingSetup rendering = TRenderingSetup::ForCurrentCall();
+        const std::unique_ptr<ui::IUiBackend> shell = ui::MakeWindowShell(
+            {CallState().pluginKind == PluginKind::Filter, rendering.compositePossible,
+             rendering.imageMode});
+        if (!shell)
+            return application.RunSession();
+        const TScopedSessionBackend installed(*shell);
+        return application.RunSession();
+    }
 
     std::vector<ui::ScriptEvent> events;
     try {

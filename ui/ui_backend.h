@@ -32,12 +32,22 @@ using ViewId = int;
 // size, keys, mouse, wheel, commands, pointer samples, tablet packets, waits) and, when no
 // event is waiting, OnIdle with the count of idle calls since the last event (0, 1, 2...) until
 // OnIdle returns false or an event arrives.
+// What a menu shows for one command when it opens.
+struct CommandStatus {
+    bool enabled = true;
+    bool checked = false;
+    int textId = 0; // a string to show instead of the menu's own text, or 0
+};
+
 class ILoopClient {
 public:
     virtual ~ILoopClient() = default;
     virtual void OnEvent(const SessionEvent& event) = 0;
     // True when the client has more idle work.
     virtual bool OnIdle(int idleCount) = 0;
+    // The state of `command` when a menu shows it; nullopt for commands the client does not
+    // know (their items keep the menu's own state).
+    virtual std::optional<CommandStatus> StatusOf(int /*command*/) { return std::nullopt; }
 };
 
 // Draws shapes in exclusive-or into one view; drawing a shape twice restores the pixels. The

@@ -349,9 +349,38 @@ bool Win32Platform::OpenWithShell(const std::filesystem::path& file) {
 }
 
 int Win32Platform::RunDialog(IDialogModel& model) {
+    PrepareControls();
     DialogContext context{&model};
-    return int(DialogBoxParamW(thisModule, MAKEINTRESOURCEW(model.DialogId()), OwnerWindow(),
-                               DialogProc, LPARAM(&context)));
+    SetLastError(0);
+    const INT_PTR button = DialogBoxParamW(thisModule, MAKEINTRESOURCEW(model.DialogId()),
+                                           OwnerWindow(), DialogProc, LPARAM(&context));
+    if (button == -1) {
+        const DWORD code = GetLastError() ? GetLastError() : ERROR_RESOURCE_NAME_NOT_FOUND;
+        throw XDialogFailed(uint32_t(code), SystemErrorText(uint32_t(code)));
+    }
+    return int(button);
+}
+
+std::string Win32Platform::InterfaceLanguage() {
+    const LANGID language = GetUserDefaultUILanguage();
+    switch (PRIMARYLANGID(language)) {
+    case LANG_CHINESE:
+        return "zh";
+    case LANG_ENGLISH:
+        return "en";
+    default:
+        return "";
+    }
+}
+
+void Win32Platform::PrepareControls() {
+    // Once per process is enough: the classes stay registered.
+    static const bool prepared = [] {
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
+                                                            ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+        return InitCommonControlsEx(&controls) != FALSE;
+    }();
+    (void)prepared;
 }
 
 std::optional<std::filesystem::path> Win32Platform::AskFile(const FileDialog& request) {
@@ -371,7 +400,7 @@ std::optional<std::filesystem::path> Win32Platform::AskFile(const FileDialog& re
     ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     ofn.lpstrTitle = request.title.empty() ? nullptr : W(request.title);
     ofn.lpstrDefExt = request.defaultExtension.empty() ? nullptr : W(request.defaultExtension);
-    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NONETWORKBUTTON | OFN_PATHMUSTEXIST |
                 (request.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     const BOOL ok = request.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
     if (!ok)

@@ -30,6 +30,8 @@ public:
     std::filesystem::path ModuleFolder() override;
     bool OpenWithShell(const std::filesystem::path& file) override;
     int RunDialog(IDialogModel& model) override;
+    void PrepareControls() override;
+    std::string InterfaceLanguage() override;
     std::optional<std::filesystem::path> AskFile(const FileDialog& request) override;
     std::string SystemErrorText(uint32_t code) override;
     void GuardHostWindow(const HostWindowWarnings& warnings) override;

@@ -257,3 +257,18 @@ TEST_F(MakeWorkPathTest, FailuresAreReportedOnceAndDisposeTheHandle) {
         EXPECT_EQ(Messages(), c.messages);
     }
 }
+
+TEST_F(MakeWorkPathTest, ADialogThatCannotOpenIsReportedNotTakenAsCancel) {
+    system_.QueueDialog([](HeadlessDialogControls&, IDialogModel&) -> int {
+        throw platform::XDialogFailed(1814, "The specified resource name cannot be found.");
+    });
+    Document document = WithSelection(workpath_test::Blank({0, 0, 40, 30}));
+    const hostapp::RunResult run = Run(document);
+    EXPECT_NE(run.result, -128);
+    EXPECT_NE(run.result, 0);
+    ASSERT_EQ(system_.Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].first,
+              strings::Load(15004) + " The specified resource name cannot be found.");
+    EXPECT_FALSE(run.pathRecords);
+    EXPECT_EQ(run.leakedHandles, 0);
+}

@@ -16,6 +16,7 @@ win=build/win64
 exe=$win/host/selvage-host.exe
 dll=$win/win/Selvage64.8bf
 driver=$win/win/dialog_driver.exe
+user=$win/win/session_driver.exe
 native=build/dev/host/selvage-host
 
 for tool in "$wine" "$(command -v xvfb-run || true)"; do
@@ -24,7 +25,7 @@ for tool in "$wine" "$(command -v xvfb-run || true)"; do
     exit 0
   fi
 done
-for file in "$exe" "$dll" "$driver" "$native"; do
+for file in "$exe" "$dll" "$driver" "$user" "$native"; do
   if [ ! -f "$file" ]; then
     echo "windows tier: $file has not been built" >&2
     exit 1
@@ -49,14 +50,20 @@ driver=\$!
 for i in \$(seq 1 300); do [ -e "$work/dialogs.log" ] && break; sleep 0.1; done
 run() {
   local name=\$1; shift
-  timeout 60 "$wine" "$root/$exe" "\$@" >"$work/\$name.out" 2>&1
+  timeout \${LIMIT:-60} "$wine" "$root/$exe" "\$@" >"$work/\$name.out" 2>&1
   echo \$? >"$work/\$name.rc"
 }
 run plugins plugins --module '$(winpath "$root/$dll")'
 run about about --plugin select --module '$(winpath "$root/$dll")'
 run prepare prepare --image '$(winpath "$root/samples/chelsea.png")' --module '$(winpath "$root/$dll")'
 run refused prepare --background --image '$(winpath "$root/samples/chelsea.png")' --module '$(winpath "$root/$dll")'
-run filter filter --image '$(winpath "$root/samples/chelsea.png")' --out '$(winpath "$work/layer.png")' --module '$(winpath "$root/$dll")'
+# The filter's session in its work window, worked by the stand-in user until Save/Apply.
+mkdir -p "$work/session"
+"$wine" "$root/$user" '$(winpath "$work/session")' >"$work/user.out" 2>&1 &
+user=\$!
+LIMIT=240 run filter filter --image '$(winpath "$root/samples/chelsea.png")' --out '$(winpath "$work/layer.png")' --module '$(winpath "$root/$dll")'
+wait \$user
+echo \$? >"$work/user.rc"
 run workpath workpath --image '$(winpath "$root/samples/chelsea.png")' --selection '$(winpath "$root/samples/chelsea-selection.png")' --choke 50 --tolerance 30 --records '$(winpath "$work/path.bin")' --module '$(winpath "$root/$dll")'
 touch "$work/stop"
 wait \$driver
@@ -87,9 +94,18 @@ check "the about box was read and answered" has dialogs.log "Selvage 4.0.1"
 check "prepare succeeds on an RGB layer with transparency" test "$(rc prepare)" = 0
 check "prepare without an output channel is refused (exit 1)" test "$(rc refused)" = 1
 check "its message 1011 was shown and answered" has dialogs.log "The mask cannot be stored in a colour channel"
-check "the filter's start runs the session, which ends without applying (1110)" \
-  has filter.out "1110"
-check "nothing is written when the session did not apply" test ! -e "$work/layer.png"
+check "the stand-in user worked the work window to the end" test "$(rc user)" = 0
+check "the filter's session ended with Save/Apply" test "$(rc filter)" = 0
+check "a picture of the work window in each view mode" \
+  test "$(ls "$work"/session/*.png 2>/dev/null | wc -l)" -ge 5
+"$native" filter --image samples/chelsea.png --script "$work/session/native-session.txt" \
+  --out "$work/native-layer.png" >"$work/native-filter.out" 2>&1
+check "the layer it wrote equals the native replay of the same session byte for byte" \
+  cmp -s "$work/layer.png" "$work/native-layer.png"
+# The pictures are kept for people to look at.
+mkdir -p out/windows-tier
+cp "$work"/session/*.png "$work/session/native-session.txt" "$work/session/driver.log" \
+  out/windows-tier/ 2>/dev/null
 check "make-work-path succeeds" test "$(rc workpath)" = 0
 "$native" workpath --image samples/chelsea.png --selection samples/chelsea-selection.png \
   --choke 50 --tolerance 30 --records "$work/native-path.bin" >/dev/null 2>&1
@@ -97,7 +113,7 @@ check "its path records equal the native build's byte for byte" cmp -s "$work/pa
 
 if [ $failures -ne 0 ]; then
   echo "windows tier: $failures check(s) failed; outputs:"
-  for f in "$work"/*.out "$work/dialogs.log"; do echo "--- $f"; cat "$f"; done
+  for f in "$work"/*.out "$work/dialogs.log" "$work/session/driver.log"; do echo "--- $f"; cat "$f"; done
   exit 1
 fi
 echo "windows tier: all checks passed"

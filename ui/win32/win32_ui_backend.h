@@ -1,0 +1,123 @@
+#pragma once
+// The work window's shell inside a Windows host: plain Win32 windows behind IUiBackend.
+//
+// - The work window is a top-level window that opens maximised, with the menu bar built from
+//   the command tables. Its client area holds the work view, the first view a session opens;
+//   every later view (a navigator) is a tool window owned by it. The palettes are tool windows
+//   too (ui/win32/palette_window.h).
+// - The message loop runs until QuitLoop. Window procedures never call the session: they turn
+//   what they receive into session events (sizes, keys, the mouse, the wheel, commands) and
+//   queue them; the loop hands each to the client after the message that made it, outside any
+//   window procedure, so an exception of the session leaves RunLoop as it would headless.
+//   When no message waits, the client's idle step runs until it has no more work.
+// - Keys pass the accelerator table first (the 53 entries, with the key left of 1 as this
+//   keyboard has it); an accelerator becomes its command and goes no further. Other key presses
+//   and releases become key events and then go on to the focused window. Alt: the system-key
+//   messages of Shift, Alt, the arrows, 0, =/+, [ and ] (and Space over a view) become key
+//   events and stop there, and Alt moves the keyboard focus to the work view, so Alt acts as a
+//   tool modifier and never opens the menu bar.
+// - Views paint through their painter with the window origin at 0,0, as the host's display
+//   service expects. Exclusive-or shapes are drawn with an inverting pen.
+// - Long work shows a progress strip along the bottom of the work window.
+//
+// One instance per session; host thread only.
+
+#include "ui/command_table.h"
+#include "ui/ui_backend.h"
+#include "ui/window_shell.h"
+
+#include <windows.h>
+
+#include <deque>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ui::win32 {
+
+class TPaletteWindow;
+class TProgressStrip;
+
+class Win32UiBackend final : public IUiBackend {
+public:
+    explicit Win32UiBackend(const TShellSetup& setup);
+    ~Win32UiBackend() override;
+    Win32UiBackend(const Win32UiBackend&) = delete;
+    Win32UiBackend& operator=(const Win32UiBackend&) = delete;
+
+    int RunLoop(ILoopClient& client) override;
+    void QuitLoop(int exitCode) override { quit_ = exitCode; }
+    using IUiBackend::OpenView;
+    ViewId OpenView(VPoint size, IViewPainter* painter) override;
+    void ResizeView(ViewId view, VPoint size) override;
+    void CloseView(ViewId view) override;
+    void SetViewCaption(ViewId view, const std::u16string& caption) override;
+    VRect ViewScreenRect(ViewId view) const override;
+    void MoveView(ViewId view, const VRect& screenClient) override;
+    void ShowView(ViewId view, bool shown) override;
+    std::optional<std::string> SaveViewImage(ViewId view,
+                                             const std::filesystem::path& file) override;
+    void Invalidate(ViewId view, const VRect& rect) override;
+    void Scroll(ViewId view, const VRect& rect, VPoint by) override;
+    void FillBackground(void* platformContext, const VRegion& clientArea) override;
+    void TakeCapture(ViewId view) override;
+    void ReleaseCapture() override;
+    std::unique_ptr<IXorContext> XorContext(ViewId view) override;
+    void CreatePalette(int showCommand) override;
+    void ShowPalette(int showCommand) override;
+    void HidePalette(int showCommand) override;
+    void DestroyPalette(int showCommand) override;
+    bool IsPaletteShown(int showCommand) const override;
+    void RebuildMenus(int tableVersion) override;
+    framework::IProgressUi& Progress() override;
+
+    // Queues an event for the client; window procedures call this.
+    void Queue(SessionEvent event) { pending_.push_back(std::move(event)); }
+    HWND WorkWindow() const { return frame_; }
+
+private:
+    struct View {
+        HWND window = nullptr;
+        IViewPainter* painter = nullptr;
+        bool work = false;
+        VPoint size; // the client size last told to the session
+    };
+
+    static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnViewMessage(ViewId id, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    void CreateWorkWindow();
+    void LayOutWorkWindow();
+    void Paint(View& view, HWND window);
+    void UpdateMenuItems(HMENU menu);
+    // True when the message was consumed before dispatch.
+    bool PreTranslate(const MSG& message);
+    void DeliverPending();
+    // Runs `work` and keeps an exception it throws until the loop can rethrow it.
+    template <typename Work> void Guarded(Work&& work);
+
+    View& ViewOf(ViewId view);
+    const View& ViewOf(ViewId view) const;
+    std::optional<ViewId> ViewOfWindow(HWND window) const;
+
+    TShellSetup setup_;
+    ILoopClient* client_ = nullptr;
+    std::optional<int> quit_;
+    std::deque<SessionEvent> pending_;
+    std::exception_ptr failure_;
+    HWND frame_ = nullptr;
+    HMENU menu_ = nullptr;
+    std::map<ViewId, View> views_;
+    ViewId nextView_ = 1;
+    std::optional<ViewId> captured_;
+    std::vector<TAccelerator> accelerators_;
+    char16_t keyLeftOfOne_ = u'`';
+    std::map<int, std::unique_ptr<TPaletteWindow>> palettes_;
+    std::unique_ptr<TProgressStrip> progress_;
+};
+
+} // namespace ui::win32

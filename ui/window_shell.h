@@ -1,0 +1,25 @@
+#pragma once
+// The window shell of a session: the UI backend with real windows, where the platform has them.
+//
+// Inside a Windows host this is the work window with its menus, palettes and navigators
+// (ui/win32); natively there are no windows and MakeWindowShell returns null, so that a session
+// runs over the headless backend.
+
+#include "ui/ui_backend.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ui {
+
+// What the menus depend on: the Mode submenu follows the kind of plug-in and whether the
+// composite view is possible, the Colour channels submenu the image mode.
+struct TShellSetup {
+    bool filter = true;
+    bool compositePossible = false;
+    int32_t imageMode = 3;
+};
+
+std::unique_ptr<IUiBackend> MakeWindowShell(const TShellSetup& setup);
+
+} // namespace ui
