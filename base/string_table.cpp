@@ -70,6 +70,15 @@ bool Has(int id) {
     return Find(id) != nullptr;
 }
 
+std::vector<int> Numbers() {
+    std::vector<int> numbers;
+    numbers.reserve(std::size(kEntries));
+    for (const Entry& entry : kEntries)
+        numbers.push_back(entry.id);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 std::string Load(int id) {
     const Entry* entry = Find(id);
     if (!entry)

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace strings {
 
@@ -18,6 +19,9 @@ std::u16string LoadWide(int id);
 
 // True when the table has the number.
 bool Has(int id);
+
+// Every number of the table, ascending.
+std::vector<int> Numbers();
 
 Language CurrentLanguage();
 void SetLanguage(Language language);
