@@ -115,17 +115,18 @@ std::optional<File> Read(const std::filesystem::path& path, std::string& error) 
                 return list;
             };
             for (const auto& [typeName, typeDir] : entries(base)) {
-                if (!(typeName & 0x80000000) || !(typeDir & 0x80000000))
-                    continue; // numbered types (strings, dialogs) are not needed here
-                const std::string type = ResourceName(r, base, typeName);
+                if (!(typeDir & 0x80000000))
+                    continue;
+                const bool named = (typeName & 0x80000000) != 0;
+                auto& resources = named ? file.namedTypeResources[ResourceName(r, base, typeName)]
+                                        : file.numberedTypeResources[typeName];
                 for (const auto& [id, idDir] : entries(base + (typeDir & 0x7FFFFFFF))) {
                     if ((id & 0x80000000) || !(idDir & 0x80000000))
                         continue;
                     for (const auto& [language, dataEntry] : entries(base + (idDir & 0x7FFFFFFF))) {
                         (void)language;
                         const size_t entry = base + (dataEntry & 0x7FFFFFFF);
-                        file.namedTypeResources[type][id] =
-                            r.Bytes(r.Offset(r.U32(entry)), r.U32(entry + 4));
+                        resources[id] = r.Bytes(r.Offset(r.U32(entry)), r.U32(entry + 4));
                         break;
                     }
                 }

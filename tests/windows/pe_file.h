@@ -18,6 +18,8 @@ struct File {
     std::vector<std::string> exports;
     // Resources of named types (upper-cased type name) by numeric id.
     std::map<std::string, std::map<uint32_t, std::vector<uint8_t>>> namedTypeResources;
+    // Resources of numbered types (1 cursor images, 12 cursor groups, ...) by numeric id.
+    std::map<uint32_t, std::map<uint32_t, std::vector<uint8_t>>> numberedTypeResources;
 };
 
 // Reads a PE file; nullopt with `error` set when it is not a well-formed one.
