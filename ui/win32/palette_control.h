@@ -1,0 +1,123 @@
+#pragma once
+// What the palette panes share: owners of GDI objects and device contexts, the pane font, the
+// scaling of sizes by the window's dots per inch, texts from the string table as wide strings
+// and the registration of the panes' own window classes.
+//
+// Host thread only.
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+namespace ui::win32 {
+
+// Owns one GDI object (pen, brush, font, bitmap, region) and deletes it.
+template <typename Handle> class TGdiObject {
+public:
+    TGdiObject() = default;
+    explicit TGdiObject(Handle handle) : handle_(handle) {}
+    ~TGdiObject() { Reset(); }
+    TGdiObject(TGdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    TGdiObject& operator=(TGdiObject&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
+    }
+    TGdiObject(const TGdiObject&) = delete;
+    TGdiObject& operator=(const TGdiObject&) = delete;
+
+    Handle Get() const { return handle_; }
+    void Reset(Handle handle = nullptr) {
+        if (handle_)
+            DeleteObject(handle_);
+        handle_ = handle;
+    }
+
+private:
+    Handle handle_ = nullptr;
+};
+
+using TPen = TGdiObject<HPEN>;
+using TBrush = TGdiObject<HBRUSH>;
+using TFont = TGdiObject<HFONT>;
+using TBitmap = TGdiObject<HBITMAP>;
+
+// Selects an object into a device context and puts the previous one back.
+class TSelectObject {
+public:
+    TSelectObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~TSelectObject() { SelectObject(dc_, old_); }
+    TSelectObject(const TSelectObject&) = delete;
+    TSelectObject& operator=(const TSelectObject&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// BeginPaint .. EndPaint.
+class TPaintDC {
+public:
+    explicit TPaintDC(HWND window) : window_(window) { dc_ = BeginPaint(window, &paint_); }
+    ~TPaintDC() { EndPaint(window_, &paint_); }
+    TPaintDC(const TPaintDC&) = delete;
+    TPaintDC& operator=(const TPaintDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
+// An off-screen bitmap the size of `target`'s area `size`, drawn into and then copied at once,
+// so a control never flickers while it repaints.
+class TBufferedDC {
+public:
+    TBufferedDC(HDC target, SIZE size);
+    ~TBufferedDC();
+    TBufferedDC(const TBufferedDC&) = delete;
+    TBufferedDC& operator=(const TBufferedDC&) = delete;
+    HDC Get() const { return memory_; }
+
+private:
+    HDC target_;
+    SIZE size_;
+    HDC memory_;
+    TBitmap bitmap_;
+    HGDIOBJ old_;
+};
+
+// `value` pixels at 96 dots per inch, at `dpi`.
+inline int Scale(int value, int dpi) {
+    return MulDiv(value, dpi, 96);
+}
+
+// The text of string `id` as a wide string.
+std::wstring LoadText(int id);
+// `text` with "%1" replaced by `argument`.
+std::wstring FormatText(std::wstring text, const std::wstring& argument);
+
+// The panes' font (the system's message face) at `dpi`, normal or bold.
+HFONT MakePaneFont(int dpi, bool bold = false);
+
+// The module the panes' code lives in (the plug-in, or the preview program).
+HINSTANCE PaneInstance();
+// Registers a window class of the panes once per load of the module (a stale class of an
+// earlier load of the plug-in is replaced). Returns the class name.
+const wchar_t* RegisterPaneClass(const wchar_t* name, WNDPROC procedure, UINT style = 0);
+
+// The pane's background, text and accent colours (the system's).
+COLORREF PaneBackground();
+COLORREF PaneText();
+COLORREF PaneAccent();
+// `a` mixed toward `b` by `t`/255.
+COLORREF MixColour(COLORREF a, COLORREF b, int t);
+
+// Posts a command to the session's command target.
+void PostCommand(HWND target, int command);
+
+} // namespace ui::win32
