@@ -21,7 +21,7 @@ const TTabletInfo& TabletInfo() {
     return Tablet();
 }
 
-int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+int32_t RoundedMulDiv(int32_t a, int32_t b, int32_t c) {
     if (c == 0)
         return 0;
     const int64_t product = int64_t(a) * b;
@@ -35,8 +35,8 @@ int32_t PenPressurePercent(const FTabletPacket& packet, const TTabletInfo& table
     const int32_t buttons = packet[1], pressure = packet[4];
     const TPenCursor cursor = tablet.cursor ? tablet.cursor(packet[0]) : TPenCursor{};
     if (cursor.pressureButtonMask != 0 && (uint32_t(buttons) & cursor.pressureButtonMask) != 0)
-        return MulDiv(pressure - cursor.pressMark, 100, tablet.pressureMaximum - cursor.pressMark);
-    return MulDiv(pressure - tablet.pressureMinimum, 100,
+        return RoundedMulDiv(pressure - cursor.pressMark, 100, tablet.pressureMaximum - cursor.pressMark);
+    return RoundedMulDiv(pressure - tablet.pressureMinimum, 100,
                   tablet.pressureMaximum - tablet.pressureMinimum);
 }
 

@@ -7,8 +7,8 @@
 //  - for a cursor, its normal-pressure button (as a bit of the packet's buttons) and the press
 //    mark of that button;
 //  - the device's normal-pressure range.
-// With that button down, p = MulDiv(pressure − mark, 100, maximum − mark); otherwise
-// p = MulDiv(pressure − minimum, 100, maximum − minimum). MulDiv rounds to nearest.
+// With that button down, p = RoundedMulDiv(pressure − mark, 100, maximum − mark); otherwise
+// p = RoundedMulDiv(pressure − minimum, 100, maximum − minimum). RoundedMulDiv rounds to nearest.
 //
 // Host thread only.
 
@@ -36,7 +36,7 @@ void SetTabletInfo(TTabletInfo info);
 const TTabletInfo& TabletInfo();
 
 // a × b / c rounded to nearest (halves away from zero); 0 for c = 0.
-int32_t MulDiv(int32_t a, int32_t b, int32_t c);
+int32_t RoundedMulDiv(int32_t a, int32_t b, int32_t c);
 
 // The pressure of `packet` in percent (not clamped; the caller treats p ≤ 0 as lifted).
 int32_t PenPressurePercent(const FTabletPacket& packet, const TTabletInfo& tablet);

@@ -5,11 +5,7 @@
 // colours (one switched off) and the magic brush is the current tool. Pictures: every pane at
 // 100 %, the toolbox and the options again at 200 %, and the options of a few more tools.
 
-// The pen-pressure header of the brushes declares a MulDiv of its own; the system's is renamed
-// out of its way here (this program does not call it).
-#define MulDiv WindowsMulDiv
 #include <windows.h>
-#undef MulDiv
 
 #include "framework/tool.h"
 #include "framework/tool_ids.h"
