@@ -2,6 +2,7 @@
 
 #include "base/memory_reserve.h"
 #include "base/message_box.h"
+#include "base/os_error.h"
 #include "plugin/script_replay.h"
 #include "plugin/session_backend.h"
 
@@ -38,9 +39,16 @@ void FApplication::RunCommand(int command) {
 }
 
 void FApplication::OnEvent(const ui::SessionEvent& event) {
-    if (!FrameworkPreTranslate(event)) {
-        PreTranslate(event);
-        Dispatch(event);
+    // A command or a stroke that fails is reported and the session goes on, so the user keeps
+    // the work done so far; a cancel was the user's own wish and is not reported.
+    try {
+        if (!FrameworkPreTranslate(event)) {
+            PreTranslate(event);
+            Dispatch(event);
+        }
+    } catch (const XCancel&) {
+    } catch (const std::exception& error) {
+        ReportException(error, platform::MessageKind::Warning);
     }
     // A handler may have used the reserve up; take it again for the next message box.
     TMemoryReserve::Instance().Take();

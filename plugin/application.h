@@ -5,7 +5,8 @@
 // accelerator runs its command and goes no further; other key presses and releases, the wheel
 // in notches) and then dispatched (commands to DoCommand, a script's answers to the
 // platform's queues, the view's events to RouteViewEvent); when no event waits, the idle
-// step runs the framework's idle work and then IdleHook. The virtual operations below are what
+// step runs the framework's idle work and then IdleHook. An exception from handling an event is
+// reported and the session goes on (a cancel silently). The virtual operations below are what
 // derived applications refine; the defaults do nothing and return false.
 //
 // The backend is the process's session backend (plugin/session_backend.h), fetched when the

@@ -45,6 +45,9 @@ public:
     void RedrawDocumentPath();
     ui::TPanels& Panels() { return panels_; }
     bool TabletSupport() const { return tabletSupport_; }
+    // Whether decontamination may be switched on (Ctrl+D, the options' check box): the layer's
+    // colours can be written and every switched-on colour set holds a colour.
+    static bool DecontaminationPossible();
 
     // Observation: how the preferences read went in the last session (none when the display
     // was refused), and how often the workspace was reset.
@@ -75,9 +78,6 @@ private:
     static bool ApplyToAllEnabled();
     // The session's tablet: scripted pen packets in headless sessions, switched by 32797.
     void UpdateTablet() const;
-    // Whether Ctrl+D may switch decontamination: the layer's colours can be written and every
-    // switched-on colour set holds a colour.
-    static bool DecontaminationPossible();
 
     ui::TMapWindowManager navigators_;
     ui::TPanels panels_;

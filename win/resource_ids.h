@@ -14,3 +14,9 @@
 #define IDC_CREATE_PATH_ICON 1923
 #define IDC_PATH_FROM_CHANNEL 1943
 #define IDC_PATH_FROM_SELECTION 1944
+
+// The Choke command's dialog (its controls are named in tools/choke_dialog.h).
+#define IDD_CHOKE 191
+#define IDC_CHOKE_ICON 1906
+#define IDC_CHOKE_AMOUNT_EDIT 1908
+#define IDC_CHOKE_AMOUNT_SLIDER 1924

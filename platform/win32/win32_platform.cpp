@@ -89,6 +89,12 @@ public:
     }
     void SelectAllText(int id) override { SendDlgItemMessageW(dialog_, id, EM_SETSEL, 0, -1); }
     void SetPicture(int id, int bitmapResource) override {
+        // The system's icons (question, warning...) are numbered 32512 to 32518.
+        if (bitmapResource >= 32512 && bitmapResource <= 32518) {
+            SendDlgItemMessageW(dialog_, id, STM_SETICON,
+                                WPARAM(LoadIconW(nullptr, MAKEINTRESOURCEW(bitmapResource))), 0);
+            return;
+        }
         HBITMAP bitmap = HBITMAP(LoadImageW(thisModule, MAKEINTRESOURCEW(bitmapResource),
                                             IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
         HBITMAP old =

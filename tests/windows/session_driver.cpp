@@ -89,7 +89,30 @@ void Click(int x, int y, bool shift) {
     Settle(120);
 }
 
-// The work window as it is on the screen, palettes over it included.
+// Copies a top-level window of the session into the picture, where it is on the screen.
+struct Composer {
+    HDC memory;
+    RECT frame;
+};
+
+void CopyWindow(HWND window, const Composer& into) {
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    const HDC source = GetWindowDC(window);
+    BitBlt(into.memory, placed.left - into.frame.left, placed.top - into.frame.top,
+           placed.right - placed.left, placed.bottom - placed.top, source, 0, 0, SRCCOPY);
+    ReleaseDC(window, source);
+}
+
+BOOL CALLBACK CopyOwnedWindow(HWND window, LPARAM param) {
+    const auto& into = *reinterpret_cast<const Composer*>(param);
+    if (window != frame && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == frame)
+        CopyWindow(window, into);
+    return TRUE;
+}
+
+// The work window as it is on the screen: each window is read from its own surface (a virtual
+// display has no screen to read), the palettes and navigators it owns copied over it.
 bool Picture(const char* name) {
     Settle(600);
     RECT placed{};
@@ -102,7 +125,9 @@ bool Picture(const char* name) {
     void* bits = nullptr;
     const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, placed.left, placed.top, SRCCOPY);
+    const Composer composer{memory, placed};
+    CopyWindow(frame, composer);
+    EnumWindows(CopyOwnedWindow, LPARAM(&composer));
     GdiFlush();
     std::vector<unsigned char> rgb(size_t(width) * height * 3);
     const auto* bgrx = static_cast<const unsigned char*>(bits);
@@ -129,7 +154,7 @@ bool Picture(const char* name) {
 // Answers the Choke dialog by clicking its OK button, as a user keeping the amount would.
 bool AnswerChokeDialog() {
     PostMessageW(frame, WM_COMMAND, kChoke, 0);
-    std::fprintf(script, "command %d\ndialog ok\n", kChoke);
+    std::fprintf(script, "answer dialog ok\ncommand %d\n", kChoke);
     for (int i = 0; i < 100; ++i) {
         Sleep(100);
         HWND dialog = nullptr;
@@ -205,7 +230,7 @@ int wmain(int argc, wchar_t** argv) {
     const int drop[][2] = {{400, 100}, {395, 180}, {405, 230}, {415, 15}, {425, 140}, {440, 60}};
     for (const auto& p : drop)
         Click(left + p[0], top + p[1], true);
-    Key('B'); // the magic brush
+    Key('M'); // the magic brush
     Command(kApplyToAll);
     Command(kHideHighlight);
 

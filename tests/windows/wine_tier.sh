@@ -69,6 +69,9 @@ touch "$work/stop"
 wait \$driver
 SESSION
 
+# The session starts from the default workspace and empty colour lists, as the native replay
+# below does with its own empty settings folder.
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"Selvage 4.0"
 xvfb-run -a bash "$work/session.sh" >"$work/xvfb.log" 2>&1
 
 failures=0
@@ -98,8 +101,9 @@ check "the stand-in user worked the work window to the end" test "$(rc user)" = 
 check "the filter's session ended with Save/Apply" test "$(rc filter)" = 0
 check "a picture of the work window in each view mode" \
   test "$(ls "$work"/session/*.png 2>/dev/null | wc -l)" -ge 5
+mkdir -p "$work/native-settings"
 "$native" filter --image samples/chelsea.png --script "$work/session/native-session.txt" \
-  --out "$work/native-layer.png" >"$work/native-filter.out" 2>&1
+  --settings "$work/native-settings" --out "$work/native-layer.png" >"$work/native-filter.out" 2>&1
 check "the layer it wrote equals the native replay of the same session byte for byte" \
   cmp -s "$work/layer.png" "$work/native-layer.png"
 # The pictures are kept for people to look at.

@@ -7,25 +7,50 @@
 
 namespace ui::win32 {
 
-// A GDI object (brush, pen, bitmap, region) deleted with DeleteObject.
+// Owns one GDI object (pen, brush, font, bitmap, region) and deletes it.
 template <typename Handle> class TGdiObject {
 public:
     TGdiObject() = default;
     explicit TGdiObject(Handle handle) : handle_(handle) {}
-    ~TGdiObject() {
-        if (handle_)
-            DeleteObject(handle_);
-    }
+    ~TGdiObject() { Reset(); }
     TGdiObject(TGdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
     TGdiObject& operator=(TGdiObject&& other) noexcept {
-        std::swap(handle_, other.handle_);
+        if (this != &other) {
+            Reset();
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
         return *this;
     }
+    TGdiObject(const TGdiObject&) = delete;
+    TGdiObject& operator=(const TGdiObject&) = delete;
+
     Handle Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
+    void Reset(Handle handle = nullptr) {
+        if (handle_)
+            DeleteObject(handle_);
+        handle_ = handle;
+    }
 
 private:
     Handle handle_ = nullptr;
+};
+
+using TPen = TGdiObject<HPEN>;
+using TBrush = TGdiObject<HBRUSH>;
+using TFont = TGdiObject<HFONT>;
+using TBitmap = TGdiObject<HBITMAP>;
+
+// Selects an object into a device context and puts the previous one back.
+class TSelectObject {
+public:
+    TSelectObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~TSelectObject() { SelectObject(dc_, old_); }
+    TSelectObject(const TSelectObject&) = delete;
+    TSelectObject& operator=(const TSelectObject&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
 };
 
 // A window's device context, released when it goes.
@@ -59,19 +84,6 @@ public:
 
 private:
     HDC dc_;
-};
-
-// Selects an object into a device context for a scope.
-class TSelected {
-public:
-    TSelected(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-    ~TSelected() { SelectObject(dc_, previous_); }
-    TSelected(const TSelected&) = delete;
-    TSelected& operator=(const TSelected&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
 };
 
 } // namespace ui::win32

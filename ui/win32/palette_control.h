@@ -1,9 +1,11 @@
 #pragma once
-// What the palette panes share: owners of GDI objects and device contexts, the pane font, the
+// What the palette panes share: owners of painting device contexts, the pane font, the
 // scaling of sizes by the window's dots per inch, texts from the string table as wide strings
 // and the registration of the panes' own window classes.
 //
 // Host thread only.
+
+#include "ui/win32/gdi_handles.h"
 
 #include <windows.h>
 
@@ -11,52 +13,6 @@
 #include <utility>
 
 namespace ui::win32 {
-
-// Owns one GDI object (pen, brush, font, bitmap, region) and deletes it.
-template <typename Handle> class TGdiObject {
-public:
-    TGdiObject() = default;
-    explicit TGdiObject(Handle handle) : handle_(handle) {}
-    ~TGdiObject() { Reset(); }
-    TGdiObject(TGdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    TGdiObject& operator=(TGdiObject&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            handle_ = std::exchange(other.handle_, nullptr);
-        }
-        return *this;
-    }
-    TGdiObject(const TGdiObject&) = delete;
-    TGdiObject& operator=(const TGdiObject&) = delete;
-
-    Handle Get() const { return handle_; }
-    void Reset(Handle handle = nullptr) {
-        if (handle_)
-            DeleteObject(handle_);
-        handle_ = handle;
-    }
-
-private:
-    Handle handle_ = nullptr;
-};
-
-using TPen = TGdiObject<HPEN>;
-using TBrush = TGdiObject<HBRUSH>;
-using TFont = TGdiObject<HFONT>;
-using TBitmap = TGdiObject<HBITMAP>;
-
-// Selects an object into a device context and puts the previous one back.
-class TSelectObject {
-public:
-    TSelectObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-    ~TSelectObject() { SelectObject(dc_, old_); }
-    TSelectObject(const TSelectObject&) = delete;
-    TSelectObject& operator=(const TSelectObject&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
 
 // BeginPaint .. EndPaint.
 class TPaintDC {

@@ -5,7 +5,10 @@
 #include "platform/platform.h"
 #include "ui/headless/png_file.h"
 #include "ui/menu_texts.h"
+#include "platform/win32/wintab_context.h"
+#include "ui/win32/colour_list_pane.h"
 #include "ui/win32/gdi_handles.h"
+#include "ui/win32/options_pane.h"
 #include "ui/win32/palette_window.h"
 #include "ui/win32/progress_strip.h"
 #include "ui/win32/window_dpi.h"
@@ -134,10 +137,10 @@ public:
             LineTo(dc, primitive.to.h, primitive.to.v);
             break;
         case XorShape::Ellipse:
-            Ellipse(dc, r.left, r.top, r.right, r.bottom);
+            ::Ellipse(dc, r.left, r.top, r.right, r.bottom);
             break;
         case XorShape::Rectangle:
-            Rectangle(dc, r.left, r.top, r.right, r.bottom);
+            ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
             break;
         case XorShape::FocusRectangle: {
             const RECT rect = ToRect(r);
@@ -150,8 +153,8 @@ public:
 private:
     TWindowDc dc_;
     TGdiObject<HPEN> pen_;
-    TSelected selectedPen_;
-    TSelected selectedBrush_;
+    TSelectObject selectedPen_;
+    TSelectObject selectedBrush_;
 };
 
 // The keys whose system-key messages (sent while Alt is down) become key events.
@@ -177,8 +180,30 @@ bool IsAltRoutedKey(WPARAM key, bool overView) {
 
 } // namespace
 
+// A pen's packet as the session takes it: the pressure between 0 and 1 on the device's axis,
+// measured from the press mark while the cursor's pressure button is down (so that a pen whose
+// tip rests lightly reads no pressure), and the tip up or down.
+TabletPacket Win32UiBackend::TabletPacketOf(const platform::TabletPacketData& packet) const {
+    const platform::TabletAxes axes = tablet_->Axes();
+    const platform::TabletCursorPressure cursor = tablet_->CursorPressure(packet.cursor);
+    int32_t low = axes.pressureMinimum;
+    if (cursor.buttonMask && (packet.buttons & cursor.buttonMask))
+        low = cursor.pressMark;
+    const int32_t range = axes.pressureMaximum - low;
+    const double pressure =
+        range > 0 ? std::clamp(double(packet.normalPressure - low) / range, 0.0, 1.0) : 0.0;
+    constexpr uint32_t kTip = 1;
+    return TabletPacket{pressure, (packet.buttons & kTip) == 0};
+}
+
 Win32UiBackend::Win32UiBackend(const TShellSetup& setup)
     : setup_(setup), progress_(std::make_unique<TProgressStrip>()) {
+    SetDecontaminationProbe(setup.decontaminationPossible);
+    if (setup.screenColour)
+        SetSwatchColourConverter([convert = setup.screenColour](uint32_t packed) {
+            const uint32_t rgb = convert(packed);
+            return RGB(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+        });
     accelerators_ = AcceleratorTable(platform::Platform().KeyLeftOfOne());
     if (const auto key = platform::Platform().KeyLeftOfOne()) {
         const UINT character = MapVirtualKeyW(*key, MAPVK_VK_TO_CHAR) & 0x7FFF;
@@ -188,6 +213,9 @@ Win32UiBackend::Win32UiBackend(const TShellSetup& setup)
 }
 
 Win32UiBackend::~Win32UiBackend() {
+    tablet_.reset();
+    SetDecontaminationProbe({});
+    SetSwatchColourConverter({});
     palettes_.clear();
     for (auto& [id, view] : views_)
         if (!view.work && view.window)
@@ -310,16 +338,25 @@ void Win32UiBackend::CreateWorkWindow() {
         type.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
     });
     RegisterClassOnce(kViewClass, &ViewProc, [](WNDCLASSEXW& type) {
+        // The picture is centred: a view that changes size is drawn again whole.
+        type.style = CS_HREDRAW | CS_VREDRAW;
         type.hbrBackground = nullptr;
         type.hCursor = nullptr; // the tools set the cursor
     });
+    // The window opens over the whole work area and then maximised, so that its first size is
+    // already the one it keeps.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     frame_ = CreateWindowExW(0, kFrameClass, W(strings::LoadWide(1061)),
-                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ThisModule(), this);
+                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top,
+                             work.right - work.left, work.bottom - work.top, nullptr, nullptr,
+                             ThisModule(), this);
     if (!frame_)
         throw std::runtime_error("The work window could not be created: " +
                                  platform::Platform().SystemErrorText(GetLastError()));
     progress_->SetWorkWindow(frame_);
+    // Pen tablets: without Wintab (or a tablet) there is no context and nothing changes.
+    tablet_ = platform::WintabContext::Open(frame_);
     RebuildMenus(0);
     ShowWindow(frame_, SW_SHOWMAXIMIZED);
     UpdateWindow(frame_);
@@ -376,6 +413,18 @@ LRESULT Win32UiBackend::OnFrameMessage(HWND window, UINT message, WPARAM wParam,
         for (const auto& [id, view] : views_)
             if (view.work)
                 SetFocus(view.window);
+        return 0;
+    case WM_ACTIVATE:
+        if (tablet_) {
+            const bool active = LOWORD(wParam) != WA_INACTIVE;
+            tablet_->Enable(active);
+            tablet_->BringToTop(active);
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    case platform::WintabContext::kPacketMessage:
+        if (tablet_)
+            if (const auto packet = tablet_->Packet(uintptr_t(wParam), intptr_t(lParam)))
+                Queue(TabletPacketOf(*packet));
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
@@ -682,10 +731,10 @@ std::optional<std::string> Win32UiBackend::SaveViewImage(ViewId id,
     void* bits = nullptr;
     TGdiObject<HBITMAP> bitmap(CreateDIBSection(window.Get(), &info, DIB_RGB_COLORS, &bits,
                                                 nullptr, 0));
-    if (!bitmap || !bits)
+    if (!bitmap.Get() || !bits)
         return "no memory for the picture";
     {
-        const TSelected selected(memory.Get(), bitmap.Get());
+        const TSelectObject selected(memory.Get(), bitmap.Get());
         BitBlt(memory.Get(), 0, 0, width, height, window.Get(), 0, 0, SRCCOPY);
         GdiFlush();
     }

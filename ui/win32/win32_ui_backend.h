@@ -18,6 +18,8 @@
 //   tool modifier and never opens the menu bar.
 // - Views paint through their painter with the window origin at 0,0, as the host's display
 //   service expects. Exclusive-or shapes are drawn with an inverting pen.
+// - A pen tablet (through Wintab, when it is there) sends its packets to the work window; they
+//   reach the session as tablet events while the window is active.
 // - Long work shows a progress strip along the bottom of the work window.
 //
 // One instance per session; host thread only.
@@ -34,6 +36,11 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace platform {
+class WintabContext;
+struct TabletPacketData;
+} // namespace platform
 
 namespace ui::win32 {
 
@@ -103,6 +110,7 @@ private:
     View& ViewOf(ViewId view);
     const View& ViewOf(ViewId view) const;
     std::optional<ViewId> ViewOfWindow(HWND window) const;
+    TabletPacket TabletPacketOf(const platform::TabletPacketData& packet) const;
 
     TShellSetup setup_;
     ILoopClient* client_ = nullptr;
@@ -118,6 +126,7 @@ private:
     char16_t keyLeftOfOne_ = u'`';
     std::map<int, std::unique_ptr<TPaletteWindow>> palettes_;
     std::unique_ptr<TProgressStrip> progress_;
+    std::unique_ptr<platform::WintabContext> tablet_;
 };
 
 } // namespace ui::win32
