@@ -64,6 +64,13 @@ user=\$!
 LIMIT=240 run filter filter --image '$(winpath "$root/samples/chelsea.png")' --out '$(winpath "$work/layer.png")' --module '$(winpath "$root/$dll")'
 wait \$user
 echo \$? >"$work/user.rc"
+# The same for the selection plug-in, whose Mode menu differs.
+mkdir -p "$work/select-session"
+"$wine" "$root/$user" '$(winpath "$work/select-session")' >"$work/select-user.out" 2>&1 &
+user=\$!
+LIMIT=240 run select select --image '$(winpath "$root/samples/chelsea.png")' --out-selection '$(winpath "$work/selection.png")' --module '$(winpath "$root/$dll")'
+wait \$user
+echo \$? >"$work/select-user.rc"
 run workpath workpath --image '$(winpath "$root/samples/chelsea.png")' --selection '$(winpath "$root/samples/chelsea-selection.png")' --choke 50 --tolerance 30 --records '$(winpath "$work/path.bin")' --module '$(winpath "$root/$dll")'
 touch "$work/stop"
 wait \$driver
@@ -72,6 +79,7 @@ SESSION
 # The session starts from the default workspace and empty colour lists, as the native replay
 # below does with its own empty settings folder.
 rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/"Selvage 4.0"
+mkdir -p "$work/native-settings"
 xvfb-run -a bash "$work/session.sh" >"$work/xvfb.log" 2>&1
 
 failures=0
@@ -101,15 +109,23 @@ check "the stand-in user worked the work window to the end" test "$(rc user)" = 
 check "the filter's session ended with Save/Apply" test "$(rc filter)" = 0
 check "a picture of the work window in each view mode" \
   test "$(ls "$work"/session/*.png 2>/dev/null | wc -l)" -ge 5
-mkdir -p "$work/native-settings"
 "$native" filter --image samples/chelsea.png --script "$work/session/native-session.txt" \
   --settings "$work/native-settings" --out "$work/native-layer.png" >"$work/native-filter.out" 2>&1
 check "the layer it wrote equals the native replay of the same session byte for byte" \
   cmp -s "$work/layer.png" "$work/native-layer.png"
+check "the selection plug-in's session was worked to Save/Apply" \
+  test "$(rc select-user)" = 0 -a "$(rc select)" = 0
+"$native" select --image samples/chelsea.png --script "$work/select-session/native-session.txt" \
+  --settings "$work/native-settings" --out-selection "$work/native-selection.png" \
+  >"$work/native-select.out" 2>&1
+check "the selection it wrote equals the native replay byte for byte" \
+  cmp -s "$work/selection.png" "$work/native-selection.png"
 # The pictures are kept for people to look at.
 mkdir -p out/windows-tier
 cp "$work"/session/*.png "$work/session/native-session.txt" "$work/session/driver.log" \
   out/windows-tier/ 2>/dev/null
+mkdir -p out/windows-tier/select
+cp "$work"/select-session/* out/windows-tier/select/ 2>/dev/null
 check "make-work-path succeeds" test "$(rc workpath)" = 0
 "$native" workpath --image samples/chelsea.png --selection samples/chelsea-selection.png \
   --choke 50 --tolerance 30 --records "$work/native-path.bin" >/dev/null 2>&1
