@@ -553,3 +553,35 @@ TEST_F(ApplicationTest, DisabledCommandsOnlyBeep) {
 }
 
 } // namespace
+
+TEST_F(ApplicationTest, ACommandThatFailsIsReportedAndTheSessionGoesOn) {
+    // The Choke dialog cannot be created: the user hears why, and the work is not lost.
+    platform_.QueueDialog([](platform::HeadlessDialogControls&, platform::IDialogModel&) -> int {
+        throw platform::XDialogFailed(1814, "The resource was not found.");
+    });
+    Command(command_id::kChoke);
+    Command(command_id::kSaveApply);
+    hostapp::Document doc = FilterDocument();
+    const auto run = hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(run.committed);
+    ASSERT_EQ(platform_.Messages().size(), 1u);
+    EXPECT_EQ(platform::Narrow(platform_.Messages()[0].text),
+              strings::Load(15004) + " The resource was not found.");
+}
+
+TEST_F(ApplicationTest, LongWorkInASessionShowsItsProgressInTheSessionsWindows) {
+    // Every reading of the clock moves it on, so the inversion of a large mask outlasts the
+    // quiet first second.
+    platform_.SetClockStep(40);
+    Command(command_id::kInvertMask);
+    Command(command_id::kSaveApply);
+    hostapp::Document doc =
+        hostapp::MakeDocument(host::modeRGBColor, 1200, 900, {64, 64}, {.transparency = true});
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, 0);
+    const auto& events = backend_.RecordedProgress().Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().kind, framework::TRecordingProgressUi::Event::Shown);
+    EXPECT_EQ(events.back().kind, framework::TRecordingProgressUi::Event::Removed);
+    EXPECT_EQ(framework::ProgressUi(), nullptr) << "the display goes with the session";
+}
