@@ -35,9 +35,10 @@ int32_t PenPressurePercent(const FTabletPacket& packet, const TTabletInfo& table
     const int32_t buttons = packet[1], pressure = packet[4];
     const TPenCursor cursor = tablet.cursor ? tablet.cursor(packet[0]) : TPenCursor{};
     if (cursor.pressureButtonMask != 0 && (uint32_t(buttons) & cursor.pressureButtonMask) != 0)
-        return RoundedMulDiv(pressure - cursor.pressMark, 100, tablet.pressureMaximum - cursor.pressMark);
+        return RoundedMulDiv(pressure - cursor.pressMark, 100,
+                             tablet.pressureMaximum - cursor.pressMark);
     return RoundedMulDiv(pressure - tablet.pressureMinimum, 100,
-                  tablet.pressureMaximum - tablet.pressureMinimum);
+                         tablet.pressureMaximum - tablet.pressureMinimum);
 }
 
 void TPenState::Apply(int32_t p, TDoubleParameter& size) {

@@ -383,7 +383,8 @@ void Win32Platform::PrepareControls() {
     // Once per process is enough: the classes stay registered.
     static const bool prepared = [] {
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
-                                                            ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+                                                            ICC_WIN95_CLASSES |
+                                                            ICC_STANDARD_CLASSES};
         return InitCommonControlsEx(&controls) != FALSE;
     }();
     (void)prepared;

@@ -84,8 +84,7 @@ void Click(int x, int y, bool shift) {
     SendMessageW(view, WM_LBUTTONDOWN, keys | MK_LBUTTON, at);
     SendMessageW(view, WM_LBUTTONUP, keys, at);
     const char* modifier = shift ? " shift" : "";
-    std::fprintf(script, "mouse down %d %d%s\nmouse up %d %d%s\n", x, y, modifier, x, y,
-                 modifier);
+    std::fprintf(script, "mouse down %d %d%s\nmouse up %d %d%s\n", x, y, modifier, x, y, modifier);
     Settle(120);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/win32/band_slider_control.h"
 
 #include "ui/win32/palette_control.h"
+#include "ui/win32/window_object.h"
 
 #include <windowsx.h>
 
@@ -55,13 +56,9 @@ TSliderTrack CBandSlider::Track() const {
 }
 
 LRESULT CALLBACK CBandSlider::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<CBandSlider*>(create->lpCreateParams);
+    auto* self = WindowObject<CBandSlider>(window, message, lParam);
+    if (self && message == WM_NCCREATE)
         self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<CBandSlider*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
     return self->Handle(message, wParam, lParam);

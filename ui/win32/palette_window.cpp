@@ -17,9 +17,8 @@ void RegisterPaletteClass() {
     static const bool registered = [] {
         WNDCLASSEXW type{};
         type.cbSize = sizeof(type);
-        type.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-            return DefWindowProcW(window, message, wParam, lParam);
-        };
+        // The window procedure is the palette's own from the moment the palette knows itself.
+        type.lpfnWndProc = DefWindowProcW;
         type.hInstance = GetModuleHandleW(nullptr);
         type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
         type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -55,9 +54,9 @@ TPaletteWindow::TPaletteWindow(int showCommand, HWND workWindow, int top)
     : showCommand_(showCommand), workWindow_(workWindow) {
     RegisterPaletteClass();
     const std::u16string caption = Caption(showCommand);
-    window_ = CreateWindowExW(kExStyle, kClassName, reinterpret_cast<const wchar_t*>(caption.c_str()),
-                              kStyle, 0, 0, 10, 10, workWindow, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
+    window_ = CreateWindowExW(kExStyle, kClassName,
+                              reinterpret_cast<const wchar_t*>(caption.c_str()), kStyle, 0, 0, 10,
+                              10, workWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window_)
         return;
     SetWindowLongPtrW(window_, GWLP_USERDATA, LONG_PTR(this));

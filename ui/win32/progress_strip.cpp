@@ -22,20 +22,20 @@ public:
         const int height = Height(dpi);
         const int margin = MulDiv(kMargin, dpi, 96);
         strip_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_CLIPSIBLINGS, 0,
-                                 client.bottom - height, client.right, height, workWindow,
-                                 nullptr, nullptr, nullptr);
+                                 client.bottom - height, client.right, height, workWindow, nullptr,
+                                 nullptr, nullptr);
         if (!strip_)
             return;
         const int captionWidth = MulDiv(kCaptionWidth, dpi, 96);
-        const HWND text = CreateWindowExW(
-            0, L"STATIC", reinterpret_cast<const wchar_t*>(caption.c_str()),
-            WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS, margin, 0,
-            captionWidth, height, strip_, nullptr, nullptr, nullptr);
+        const HWND text =
+            CreateWindowExW(0, L"STATIC", reinterpret_cast<const wchar_t*>(caption.c_str()),
+                            WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS,
+                            margin, 0, captionWidth, height, strip_, nullptr, nullptr, nullptr);
         SendMessageW(text, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-        bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE,
-                               margin + captionWidth, margin,
-                               client.right - captionWidth - 3 * margin, height - 2 * margin,
-                               strip_, nullptr, nullptr, nullptr);
+        bar_ =
+            CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, margin + captionWidth,
+                            margin, client.right - captionWidth - 3 * margin, height - 2 * margin,
+                            strip_, nullptr, nullptr, nullptr);
         SendMessageW(bar_, PBM_SETRANGE32, 0, 100);
         SetWindowPos(strip_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         owner_.shown_ = strip_;

@@ -2,6 +2,7 @@
 
 #include "base/message_box.h"
 #include "ui/win32/palette_strings.h"
+#include "ui/win32/window_object.h"
 
 #include <windowsx.h>
 
@@ -123,13 +124,9 @@ size_t CSwatchList::ListIndex(size_t set, size_t shown) const {
 }
 
 LRESULT CALLBACK CSwatchList::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<CSwatchList*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* self = WindowObject<CSwatchList>(window, message, lParam);
+    if (self && message == WM_NCCREATE)
         self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<CSwatchList*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
     return self->Handle(message, wParam, lParam);

@@ -3,15 +3,17 @@
 #include "base/string_table.h"
 #include "framework/cursor.h"
 #include "platform/platform.h"
+#include "platform/win32/wintab_context.h"
 #include "ui/headless/png_file.h"
 #include "ui/menu_texts.h"
-#include "platform/win32/wintab_context.h"
 #include "ui/win32/colour_list_pane.h"
 #include "ui/win32/gdi_handles.h"
 #include "ui/win32/options_pane.h"
+#include "ui/win32/palette_control.h"
 #include "ui/win32/palette_window.h"
 #include "ui/win32/progress_strip.h"
 #include "ui/win32/window_dpi.h"
+#include "ui/win32/window_object.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -33,14 +35,6 @@ constexpr DWORD kNavigatorExStyle = WS_EX_TOOLWINDOW;
 
 const wchar_t* W(const std::u16string& text) {
     return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
-HINSTANCE ThisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
 }
 
 bool Down(int key) {
@@ -101,20 +95,6 @@ VRegion RegionOf(HRGN region) {
     for (DWORD i = 0; i < data->rdh.nCount; ++i)
         result.Union(VRect{rects[i].top, rects[i].left, rects[i].bottom, rects[i].right});
     return result;
-}
-
-template <typename Fn> void RegisterClassOnce(const wchar_t* name, WNDPROC procedure, Fn&& more) {
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof(type);
-    if (GetClassInfoExW(ThisModule(), name, &type))
-        return;
-    type.lpfnWndProc = procedure;
-    type.hInstance = ThisModule();
-    type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    type.lpszClassName = name;
-    more(type);
-    if (!RegisterClassExW(&type))
-        throw std::runtime_error("The window class could not be registered.");
 }
 
 // Exclusive-or shapes on a view's window: drawn with the inverting mix, so the second drawing
@@ -333,16 +313,9 @@ bool Win32UiBackend::PreTranslate(const MSG& message) {
 void Win32UiBackend::CreateWorkWindow() {
     if (frame_)
         return;
-    RegisterClassOnce(kFrameClass, &FrameProc, [](WNDCLASSEXW& type) {
-        type.hbrBackground = nullptr;
-        type.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
-    });
-    RegisterClassOnce(kViewClass, &ViewProc, [](WNDCLASSEXW& type) {
-        // The picture is centred: a view that changes size is drawn again whole.
-        type.style = CS_HREDRAW | CS_VREDRAW;
-        type.hbrBackground = nullptr;
-        type.hCursor = nullptr; // the tools set the cursor
-    });
+    // The picture is centred: a view that changes size is drawn again whole.
+    RegisterPaneClass(kFrameClass, &FrameProc, 0);
+    RegisterPaneClass(kViewClass, &ViewProc, CS_HREDRAW | CS_VREDRAW);
     // The window opens over the whole work area and then maximised, so that its first size is
     // already the one it keeps.
     RECT work{};
@@ -350,7 +323,7 @@ void Win32UiBackend::CreateWorkWindow() {
     frame_ = CreateWindowExW(0, kFrameClass, W(strings::LoadWide(1061)),
                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top,
                              work.right - work.left, work.bottom - work.top, nullptr, nullptr,
-                             ThisModule(), this);
+                             PaneInstance(), this);
     if (!frame_)
         throw std::runtime_error("The work window could not be created: " +
                                  platform::Platform().SystemErrorText(GetLastError()));
@@ -373,18 +346,13 @@ void Win32UiBackend::LayOutWorkWindow() {
 
 LRESULT CALLBACK Win32UiBackend::FrameProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Win32UiBackend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowObject<Win32UiBackend>(window, message, lParam);
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
     return self->OnFrameMessage(window, message, wParam, lParam);
 }
 
-LRESULT Win32UiBackend::OnFrameMessage(HWND window, UINT message, WPARAM wParam,
-                                       LPARAM lParam) {
+LRESULT Win32UiBackend::OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE: {
         const bool hasWorkView = std::any_of(views_.begin(), views_.end(),
@@ -531,13 +499,8 @@ void Win32UiBackend::UpdateMenuItems(HMENU menu) {
 
 // ---- Views
 
-LRESULT CALLBACK Win32UiBackend::ViewProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Win32UiBackend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT CALLBACK Win32UiBackend::ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = WindowObject<Win32UiBackend>(window, message, lParam);
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
     const std::optional<ViewId> id = self->ViewOfWindow(window);
@@ -638,13 +601,13 @@ ViewId Win32UiBackend::OpenView(VPoint size, IViewPainter* painter) {
     HWND window = nullptr;
     if (work) {
         window = CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
-                                 size.h, size.v, frame_, nullptr, ThisModule(), this);
+                                 size.h, size.v, frame_, nullptr, PaneInstance(), this);
     } else {
         RECT frame{0, 0, size.h, size.v};
         AdjustWindowRectEx(&frame, kNavigatorStyle, FALSE, kNavigatorExStyle);
         window = CreateWindowExW(kNavigatorExStyle, kViewClass, L"", kNavigatorStyle, CW_USEDEFAULT,
                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                                 frame_, nullptr, ThisModule(), this);
+                                 frame_, nullptr, PaneInstance(), this);
     }
     if (!window) {
         views_.erase(id);
@@ -698,7 +661,8 @@ void Win32UiBackend::MoveView(ViewId id, const VRect& screenClient) {
     View& view = ViewOf(id);
     if (view.work)
         return;
-    RECT frame{screenClient.left, screenClient.top, std::max(screenClient.right, screenClient.left + 1),
+    RECT frame{screenClient.left, screenClient.top,
+               std::max(screenClient.right, screenClient.left + 1),
                std::max(screenClient.bottom, screenClient.top + 1)};
     AdjustWindowRectEx(&frame, kNavigatorStyle, FALSE, kNavigatorExStyle);
     SetWindowPos(view.window, nullptr, frame.left, frame.top, frame.right - frame.left,
@@ -729,8 +693,8 @@ std::optional<std::string> Win32UiBackend::SaveViewImage(ViewId id,
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    TGdiObject<HBITMAP> bitmap(CreateDIBSection(window.Get(), &info, DIB_RGB_COLORS, &bits,
-                                                nullptr, 0));
+    TGdiObject<HBITMAP> bitmap(
+        CreateDIBSection(window.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap.Get() || !bits)
         return "no memory for the picture";
     {

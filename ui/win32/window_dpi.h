@@ -8,8 +8,8 @@ namespace ui::win32 {
 
 inline int WindowDpi(HWND window) {
     using PerWindow = UINT(WINAPI*)(HWND);
-    static const auto perWindow = reinterpret_cast<PerWindow>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto perWindow = reinterpret_cast<PerWindow>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (perWindow && window)
         if (const UINT dpi = perWindow(window))
             return int(dpi);
