@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every preset and runs every suite: the native tests (plain and under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the pointer sampler's under ThreadSanitizer), the checks of the Windows DLLs, the Windows tier under Wine,
-# and a short fuzzing run. Prints one line per stage; exits non-zero when any stage fails.
+# the 32-bit x86 build of the host and the plug-in's tests under qemu-i386, and a short fuzzing
+# run. Prints one line per stage; exits non-zero when any stage fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,6 +52,35 @@ stage "tests asan" ctest_preset asan
 # ThreadSanitizer, building only their own target.
 stage "build tsan (sampler)" sh -c 'cmake --preset tsan >/dev/null && cmake --build build/tsan -j "$1" --target sampler_tests' _ "$jobs"
 stage "tests tsan (sampler)" ctest --test-dir build/tsan --output-on-failure -R '^sampler_tests$'
+# The shipped Selvage.8bf is 32-bit code that never runs here: the same source with 4-byte
+# pointers and the 32-bit record layouts is built for i386 Linux and run under qemu-i386. Only
+# the host, the records and the images, and the plug-in driven through its entry points and
+# sessions are built, to keep the emulated stage short.
+i386_tests=(hostapi_tests host_tests image_tests hostdoc_tests entry_tests plugin_tests
+  application_tests)
+# scripts/install-i386.sh installs what is missing and registers qemu-i386; where that cannot be
+# done (no root, no binfmt_misc) both stages are skipped with its reason.
+i386_log=$(mktemp)
+i386_start=$SECONDS
+if bash scripts/install-i386.sh >"$i386_log" 2>&1; then
+  summary+=("PASS  install i386 ($((SECONDS - i386_start)) s)")
+  echo "PASS  install i386 ($((SECONDS - i386_start)) s)"
+  stage "build i386 (native, -m32)" build i386 selvage_host "${i386_tests[@]}"
+  # The allocation fault sweeps start our host once per allocation, minutes of emulated process
+  # start-ups for nothing 32-bit (dev and asan run them); every other test runs.
+  stage "tests i386 (qemu-i386)" env GTEST_FILTER='-FaultSweep.*AtEveryAllocation' \
+    ctest --test-dir build/i386 -j "$jobs" --output-on-failure \
+    -R "^($(IFS='|'; echo "${i386_tests[*]}"))\$"
+elif skipped=$(grep '^SKIP i386:' "$i386_log"); then
+  summary+=("$skipped")
+  echo "$skipped"
+else
+  summary+=("FAIL  install i386 (scripts/install-i386.sh)")
+  echo "FAIL  install i386 (scripts/install-i386.sh) -- last lines:"
+  tail -n 60 "$i386_log"
+  status=1
+fi
+rm -f "$i386_log"
 if [ -x tests/windows/wine_tier.sh ]; then
   stage "windows tier (wine64)" tests/windows/wine_tier.sh
 fi
