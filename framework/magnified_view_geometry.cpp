@@ -8,6 +8,15 @@
 
 namespace {
 
+// `value` rounded to a double. A 32-bit x86 build computes on the x87 unit, whose registers
+// hold more precision than a double; without this a quotient such as 90 / (1/3) would round
+// up to 31 there and to 30 in every other build. Storing through a volatile forces the
+// rounding the other builds do.
+double AsDouble(double value) {
+    volatile double stored = value;
+    return stored;
+}
+
 int32_t Saturate(double x) {
     constexpr double kLow = std::numeric_limits<int32_t>::min();
     constexpr double kHigh = std::numeric_limits<int32_t>::max();
@@ -70,14 +79,14 @@ VPoint FMagnifiedViewGeometry::DocToView(VPoint document) const {
 
 VPoint FMagnifiedViewGeometry::DocToView(double documentV, double documentH) const {
     const VPoint base = Base();
-    return {Saturate(std::floor(scale_ * documentV - base.v)),
-            Saturate(std::floor(scale_ * documentH - base.h))};
+    return {Saturate(std::floor(AsDouble(scale_ * documentV) - base.v)),
+            Saturate(std::floor(AsDouble(scale_ * documentH) - base.h))};
 }
 
 VPoint FMagnifiedViewGeometry::ViewToDoc(VPoint view) const {
     const VPoint base = Base();
-    return {Saturate(std::floor((int64_t(base.v) + view.v) / scale_)),
-            Saturate(std::floor((int64_t(base.h) + view.h) / scale_))};
+    return {Saturate(std::floor(AsDouble((int64_t(base.v) + view.v) / scale_))),
+            Saturate(std::floor(AsDouble((int64_t(base.h) + view.h) / scale_)))};
 }
 
 XRect FMagnifiedViewGeometry::DocToViewRect(const VRect& document) const {
@@ -90,8 +99,8 @@ XRect FMagnifiedViewGeometry::ViewToDocRect(const VRect& view) const {
     const VPoint base = Base();
     const VPoint topLeft = ViewToDoc(VPoint{view.top, view.left});
     return XRect(topLeft.v, topLeft.h,
-                 Saturate(std::ceil((int64_t(base.v) + view.bottom) / scale_)),
-                 Saturate(std::ceil((int64_t(base.h) + view.right) / scale_)));
+                 Saturate(std::ceil(AsDouble((int64_t(base.v) + view.bottom) / scale_))),
+                 Saturate(std::ceil(AsDouble((int64_t(base.h) + view.right) / scale_))));
 }
 
 VPoint FMagnifiedViewGeometry::ViewToContent(VPoint view) const {
@@ -244,11 +253,11 @@ double FMagnifiedViewGeometry::NextZoomOut() const {
 }
 
 bool FMagnifiedViewGeometry::CanZoomIn() const {
-    return ResolveScale(NextZoomIn()) > scale_;
+    return AsDouble(ResolveScale(NextZoomIn())) > scale_;
 }
 
 bool FMagnifiedViewGeometry::CanZoomOut() const {
-    return ResolveScale(NextZoomOut()) < scale_;
+    return AsDouble(ResolveScale(NextZoomOut())) < scale_;
 }
 
 double FMagnifiedViewGeometry::FitScale(VPoint available) const {

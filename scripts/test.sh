@@ -54,9 +54,10 @@ stage "build tsan (sampler)" sh -c 'cmake --preset tsan >/dev/null && cmake --bu
 stage "tests tsan (sampler)" ctest --test-dir build/tsan --output-on-failure -R '^sampler_tests$'
 # The shipped Selvage.8bf is 32-bit code that never runs here: the same source with 4-byte
 # pointers and the 32-bit record layouts is built for i386 Linux and run under qemu-i386. Only
-# the host, the records and the images, and the plug-in driven through its entry points and
-# sessions are built, to keep the emulated stage short.
-i386_tests=(hostapi_tests host_tests image_tests hostdoc_tests entry_tests plugin_tests
+# the host, the records and the images, the view geometry (whose rounding x87 arithmetic once
+# changed), and the plug-in driven through its entry points and sessions are built, to keep the
+# emulated stage short.
+i386_tests=(hostapi_tests host_tests image_tests hostdoc_tests framework_tests entry_tests plugin_tests
   application_tests)
 # scripts/install-i386.sh installs what is missing and registers qemu-i386; where that cannot be
 # done (no root, no binfmt_misc) both stages are skipped with its reason.
