@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Windows tier: our Windows host (selvage-host.exe) loads the 64-bit plug-in
 # (Selvage64.8bf) under Wine with a virtual X display, finds the plug-ins through their PiPL
-# resources as a host does, and runs about, prepare and make-work-path. A stand-in user
-# (dialog_driver.exe) reads every dialog that appears and presses OK; the checks read its log.
-# The work path must equal, byte for byte, what the native build returns for the same input.
+# resources as a host does, and runs about, prepare, the filter's and the selection's sessions
+# and make-work-path. A stand-in user (dialog_driver.exe) reads every dialog that appears and
+# presses OK; the checks read its log. Another (session_driver.exe) works each session's work
+# window with window messages, takes a picture of every view mode (kept in out/windows-tier/)
+# and writes the same session as a script. The results must equal, byte for byte, what the
+# native build returns for the same input and the same script.
 #
 # Needs the win64 and dev builds. Skips (exit 0, with a line saying why) when Wine or Xvfb is
 # missing; fails on any wrong answer.
