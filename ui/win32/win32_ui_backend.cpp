@@ -203,8 +203,6 @@ Win32UiBackend::~Win32UiBackend() {
     views_.clear();
     if (frame_)
         DestroyWindow(frame_);
-    if (menu_ && !IsMenu(menu_))
-        menu_ = nullptr;
 }
 
 template <typename Work> void Win32UiBackend::Guarded(Work&& work) {
@@ -456,7 +454,6 @@ void Win32UiBackend::RebuildMenus(int /*tableVersion*/) {
     SetMenu(frame_, bar);
     if (old)
         DestroyMenu(old);
-    menu_ = bar;
     DrawMenuBar(frame_);
 }
 

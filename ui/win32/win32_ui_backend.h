@@ -118,7 +118,6 @@ private:
     std::deque<SessionEvent> pending_;
     std::exception_ptr failure_;
     HWND frame_ = nullptr;
-    HMENU menu_ = nullptr;
     std::map<ViewId, View> views_;
     ViewId nextView_ = 1;
     std::optional<ViewId> captured_;
