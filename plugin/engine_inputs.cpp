@@ -80,6 +80,28 @@ TColourConverter DocumentColourConverter(int32_t mode) {
     };
 }
 
+TColourConverter ScreenColourConverter(int32_t mode) {
+    const int16_t space = ColourSpaceOf(mode);
+    if (space == -1)
+        return [](uint32_t colour) { return colour & 0xFFFFFF; };
+    if (space == host::colorSpaceGray)
+        return [](uint32_t colour) { return (colour & 0xFF) * 0x010101u; };
+    if (space == -2)
+        return nullptr;
+    return [space](uint32_t colour) {
+        int16_t components[4];
+        for (int i = 0; i < 4; ++i)
+            components[i] = int16_t((colour >> (8 * i)) & 0xFF);
+        try {
+            HostServices().ConvertColour(space, host::colorSpaceRGB, components);
+        } catch (const std::exception&) {
+            return colour & 0xFFFFFF;
+        }
+        return uint32_t(uint8_t(components[0])) | uint32_t(uint8_t(components[1])) << 8 |
+               uint32_t(uint8_t(components[2])) << 16;
+    };
+}
+
 void ConnectEngineInputs() {
     SetKeepDropDocument(THostDoc::Instance().Bounds());
     // A workspace's KDCo colours apply only to a document of the mode they were sampled in, so

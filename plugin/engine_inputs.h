@@ -31,3 +31,8 @@ std::optional<TDocumentIdentity> CallDocumentIdentity();
 // CMYK and Lab. Null for other modes, or when the host has no colour services. A failed
 // conversion leaves the colour as it is.
 TColourConverter DocumentColourConverter(int32_t mode);
+
+// The other way, for showing list colours: the channel bytes of image mode `mode` as a packed
+// RGB colour. RGB as it is, grayscale and duotone spread to the three channels, CMYK and Lab
+// converted by the host (the first three bytes when it cannot). Null for other modes.
+TColourConverter ScreenColourConverter(int32_t mode);

@@ -2,9 +2,9 @@
 
 #include "base/message_box.h"
 #include "hostapi/call_state.h"
-#include "hostapi/host_services.h"
 #include "hostapi/session_result.h"
 #include "hostdoc/host_doc.h"
+#include "plugin/engine_inputs.h"
 #include "plugin/script_replay.h"
 #include "plugin/selvage_application.h"
 #include "plugin/session_backend.h"
@@ -13,38 +13,6 @@
 #include "ui/window_shell.h"
 
 #include <cstdlib>
-
-namespace {
-
-// How a list colour of a document in `mode` looks on the screen: RGB as it is, gray spread to
-// the three channels, other modes converted by the host (the first three bytes when it cannot).
-std::function<uint32_t(uint32_t)> ScreenColourConverter(int32_t mode) {
-    if (mode == host::modeRGBColor)
-        return [](uint32_t colour) { return colour & 0xFFFFFF; };
-    if (mode == host::modeGrayScale || mode == host::modeDuotone)
-        return [](uint32_t colour) { return (colour & 0xFF) * 0x010101u; };
-    int16_t space = 0;
-    if (mode == host::modeCMYKColor)
-        space = host::colorSpaceCMYK;
-    else if (mode == host::modeLabColor)
-        space = host::colorSpaceLab;
-    else
-        return {};
-    return [space](uint32_t colour) {
-        int16_t components[4];
-        for (int i = 0; i < 4; ++i)
-            components[i] = int16_t((colour >> (8 * i)) & 0xFF);
-        try {
-            HostServices().ConvertColour(space, host::colorSpaceRGB, components);
-        } catch (const std::exception&) {
-            return colour & 0xFFFFFF;
-        }
-        return uint32_t(uint8_t(components[0])) | uint32_t(uint8_t(components[1])) << 8 |
-               uint32_t(uint8_t(components[2])) << 16;
-    };
-}
-
-} // namespace
 
 int RunSession() {
     TSelvageApplication& application = TSelvageApplication::Instance();

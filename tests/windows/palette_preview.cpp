@@ -23,9 +23,8 @@
 #include "tools/magic_brush_tool.h"
 #include "tools/magic_fill_tool.h"
 #include "tools/wand_tool.h"
-#include "ui/headless/framebuffer.h"
-#include "ui/headless/png_file.h"
 #include "ui/win32/palette_pane.h"
+#include "ui/win32/window_picture.h"
 
 #include <commctrl.h>
 
@@ -59,36 +58,7 @@ void Pump() {
 
 // Saves the client area of `window` as a PNG.
 bool Capture(HWND window, const std::filesystem::path& file) {
-    RECT client{};
-    GetClientRect(window, &client);
-    const int width = client.right, height = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HDC screen = GetDC(window);
-    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    ui::Framebuffer pixels({height, width});
-    const auto* p = static_cast<const uint32_t*>(bits);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t v = p[size_t(y) * size_t(width) + size_t(x)];
-            pixels.Set({y, x}, {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255});
-        }
-    }
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    ReleaseDC(window, screen);
-    const auto error = ui::WritePngSnapshot(pixels, file);
+    const auto error = ui::win32::SaveClientArea(window, file);
     if (error)
         std::fprintf(stderr, "%s: %s\n", file.string().c_str(), error->c_str());
     return !error;

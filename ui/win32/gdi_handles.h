@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace ui::win32 {
@@ -70,20 +71,41 @@ private:
     HDC dc_;
 };
 
-// A memory device context, deleted when it goes.
-class TMemoryDc {
+// A 32-bit top-down DIB section with its own memory DC.
+class TDib {
 public:
-    explicit TMemoryDc(HDC compatible) : dc_(CreateCompatibleDC(compatible)) {}
-    ~TMemoryDc() {
-        if (dc_)
-            DeleteDC(dc_);
+    TDib(HDC reference, int width, int height) : width_(width), height_(height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_.Reset(CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        bits_ = static_cast<uint32_t*>(bits);
+        dc_ = CreateCompatibleDC(reference);
+        old_ = SelectObject(dc_, bitmap_.Get());
     }
-    TMemoryDc(const TMemoryDc&) = delete;
-    TMemoryDc& operator=(const TMemoryDc&) = delete;
-    HDC Get() const { return dc_; }
+    ~TDib() {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+    }
+    TDib(const TDib&) = delete;
+    TDib& operator=(const TDib&) = delete;
+
+    HDC DC() const { return dc_; }
+    uint32_t* Bits() const { return bits_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
 private:
+    int width_, height_;
+    TGdiObject<HBITMAP> bitmap_;
+    uint32_t* bits_ = nullptr;
     HDC dc_;
+    HGDIOBJ old_;
 };
 
 } // namespace ui::win32

@@ -29,19 +29,19 @@ constexpr int kMostChecks = 1;
 
 using Kind = CParameterSlider::Kind;
 
-struct SliderSpec {
+struct SliderRow {
     int label;
     TParameter& parameter;
     Kind kind;
 };
 
 // The sliders of tool `id`, in the order they are shown.
-std::vector<SliderSpec> SlidersOf(int id) {
+std::vector<SliderRow> SlidersOf(int id) {
     using namespace palette_text;
     auto brush = [](TDoubleParameter& size) {
-        return std::vector<SliderSpec>{{kSize, size, Kind::Size}, {kEdge, size, Kind::Edge}};
+        return std::vector<SliderRow>{{kSize, size, Kind::Size}, {kEdge, size, Kind::Edge}};
     };
-    std::vector<SliderSpec> sliders;
+    std::vector<SliderRow> sliders;
     switch (id) {
     case tool_id::kMagicBrush:
         sliders = brush(MagicBrushSizeParameter());
@@ -177,9 +177,9 @@ void TOptionsPane::Rebuild(int tool) {
     checks_.clear();
     SetWindowTextW(title_, tool ? LoadText(tool).c_str() : L"");
     int id = 1000; // control ids of the sliders; the check boxes have their own
-    for (const SliderSpec& spec : SlidersOf(tool)) {
-        sliders_.push_back(std::make_unique<CParameterSlider>(palette_, id++, LoadText(spec.label),
-                                                              spec.parameter, spec.kind));
+    for (const SliderRow& row : SlidersOf(tool)) {
+        sliders_.push_back(std::make_unique<CParameterSlider>(palette_, id++, LoadText(row.label),
+                                                              row.parameter, row.kind));
     }
     if (Decontaminates(tool)) {
         checks_.push_back(std::make_unique<CParameterCheck>(palette_, kDecontaminateCheck,

@@ -17,43 +17,6 @@ constexpr int kOversample = 4;
 constexpr double kGrid = 20.0;
 constexpr COLORREF kSparkle = RGB(232, 168, 0);
 
-// A 32-bit top-down DIB section with its own memory DC.
-class TDib {
-public:
-    TDib(HDC reference, int width, int height) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap_.Reset(CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        bits_ = static_cast<uint32_t*>(bits);
-        dc_ = CreateCompatibleDC(reference);
-        old_ = SelectObject(dc_, bitmap_.Get());
-    }
-    ~TDib() {
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
-    }
-    TDib(const TDib&) = delete;
-    TDib& operator=(const TDib&) = delete;
-
-    HDC DC() const { return dc_; }
-    uint32_t* Bits() const { return bits_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-private:
-    int width_, height_;
-    TBitmap bitmap_;
-    uint32_t* bits_ = nullptr;
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
 // Drawing on the 20 × 20 grid of an icon, in the oversampled bitmap.
 class TIconCanvas {
 public:

@@ -4,7 +4,6 @@
 #include "framework/cursor.h"
 #include "platform/platform.h"
 #include "platform/win32/wintab_context.h"
-#include "ui/headless/png_file.h"
 #include "ui/menu_texts.h"
 #include "ui/win32/colour_list_pane.h"
 #include "ui/win32/gdi_handles.h"
@@ -14,6 +13,7 @@
 #include "ui/win32/progress_strip.h"
 #include "ui/win32/window_dpi.h"
 #include "ui/win32/window_object.h"
+#include "ui/win32/window_picture.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -675,38 +675,7 @@ std::optional<std::string> Win32UiBackend::SaveViewImage(ViewId id,
                                                          const std::filesystem::path& file) {
     const View& view = ViewOf(id);
     UpdateWindow(view.window);
-    RECT client{};
-    GetClientRect(view.window, &client);
-    const int width = client.right, height = client.bottom;
-    if (width < 1 || height < 1)
-        return "the view has no pixels";
-    TWindowDc window(view.window);
-    TMemoryDc memory(window.Get());
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    TGdiObject<HBITMAP> bitmap(
-        CreateDIBSection(window.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap.Get() || !bits)
-        return "no memory for the picture";
-    {
-        const TSelectObject selected(memory.Get(), bitmap.Get());
-        BitBlt(memory.Get(), 0, 0, width, height, window.Get(), 0, 0, SRCCOPY);
-        GdiFlush();
-    }
-    Framebuffer pixels(VPoint{height, width});
-    const auto* source = static_cast<const uint8_t*>(bits);
-    for (int v = 0; v < height; ++v)
-        for (int h = 0; h < width; ++h) {
-            const uint8_t* p = source + (size_t(v) * width + h) * 4; // blue, green, red, unused
-            pixels.Set(VPoint{v, h}, Rgba{p[2], p[1], p[0], 0xFF});
-        }
-    return WritePngSnapshot(pixels, file);
+    return SaveClientArea(view.window, file);
 }
 
 void Win32UiBackend::Invalidate(ViewId id, const VRect& rect) {
