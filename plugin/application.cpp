@@ -76,6 +76,8 @@ void FApplication::Dispatch(const ui::SessionEvent& event) {
             RunCommand(command->number);
     } else if (std::holds_alternative<ui::ViewSizeEvent>(event) ||
                std::holds_alternative<ui::MouseEvent>(event) ||
+               std::holds_alternative<ui::ScrollEvent>(event) ||
+               std::holds_alternative<ui::ActivationEvent>(event) ||
                std::holds_alternative<ui::PointerSample>(event) ||
                std::holds_alternative<ui::TabletPacket>(event) ||
                std::holds_alternative<ui::SnapshotEvent>(event) ||

@@ -46,6 +46,26 @@ private:
     TSelvageApplication& application_;
     TPath path_;
 };
+
+FScrollRequest ScrollRequestOf(ui::ScrollPart part) {
+    switch (part) {
+    case ui::ScrollPart::LineBack:
+        return FScrollRequest::kLineBack;
+    case ui::ScrollPart::LineForward:
+        return FScrollRequest::kLineForward;
+    case ui::ScrollPart::PageBack:
+        return FScrollRequest::kPageBack;
+    case ui::ScrollPart::PageForward:
+        return FScrollRequest::kPageForward;
+    case ui::ScrollPart::Thumb:
+        return FScrollRequest::kThumbTrack;
+    case ui::ScrollPart::Top:
+        return FScrollRequest::kTop;
+    case ui::ScrollPart::Bottom:
+        return FScrollRequest::kBottom;
+    }
+    return FScrollRequest::kEndScroll;
+}
 } // namespace
 
 TSelvageApplication& TSelvageApplication::Instance() {
@@ -65,7 +85,13 @@ int TSelvageApplication::RunSession() {
     navigators_.Open(SessionBackend(),
                      VPoint{document.bottom - document.top, document.right - document.left},
                      TRenderingSetup::ForCurrentCall());
-    panels_.Open(SessionBackend(), navigators_);
+    // The options palette's record carries the tablet switch.
+    panels_.Open(SessionBackend(), navigators_,
+                 ui::TTabletSetting{[this] { return tabletSupport_; },
+                                    [this](bool on) {
+                                        tabletSupport_ = on;
+                                        UpdateTablet();
+                                    }});
     EnsureSessionTools();
     SampleRing().Reset();
     UpdateTablet();
@@ -138,12 +164,11 @@ void TSelvageApplication::Exit() {
 void TSelvageApplication::ResetWorkspace() {
     ++workspaceResets_;
     // Every preference owner goes back to its defaults (tools, colours, parameters, navigators);
-    // the palettes are hidden meanwhile and all shown after, their default layout.
-    for (int palette : kPaletteCommands)
+    // the palettes are hidden meanwhile and shown after in their default layout.
+    for (int palette : ui::TPanels::kSessionPalettes)
         panels_.Show(palette, false);
     ::ResetWorkspace();
-    for (int palette : kPaletteCommands)
-        panels_.Show(palette, true);
+    panels_.ShowDefaults();
 }
 
 void TSelvageApplication::ShowHelp() const {
@@ -261,6 +286,40 @@ void TSelvageApplication::LoadArea(const ui::AreaEvent& area) {
         workView_->InvalidateAll();
 }
 
+ui::THostView* TSelvageApplication::TargetView(const ui::ViewTarget& target) const {
+    const auto& navigators = navigators_.Windows();
+    if (target.navigator)
+        return size_t(target.navigator) <= navigators.size()
+                   ? &navigators[size_t(target.navigator) - 1]->View()
+                   : nullptr;
+    if (target.view) {
+        if (workView_ && workView_->Id() == target.view)
+            return workView_.get();
+        for (const auto& window : navigators)
+            if (window->View().Id() == target.view)
+                return &window->View();
+        return nullptr;
+    }
+    return workView_.get();
+}
+
+void TSelvageApplication::RouteNavigatorMouse(ui::THostView& navigator, ui::MousePhase phase,
+                                              VPoint client, FModifiers modifiers) {
+    switch (phase) {
+    case ui::MousePhase::Down:
+        if (!navigator.HoldsCapture())
+            navigator.MouseMoved(client, modifiers);
+        navigator.MouseWentDown(client, modifiers);
+        break;
+    case ui::MousePhase::Drag:
+        navigator.MouseMoved(client, modifiers);
+        break;
+    case ui::MousePhase::Up:
+        navigator.MouseWentUp(client, modifiers);
+        break;
+    }
+}
+
 void TSelvageApplication::RouteViewEvent(const ui::SessionEvent& event) {
     EnsureSessionTools();
     if (const auto* size = std::get_if<ui::ViewSizeEvent>(&event)) {
@@ -287,15 +346,36 @@ void TSelvageApplication::RouteViewEvent(const ui::SessionEvent& event) {
         QueuePointerSample(*sample);
         return;
     }
+    if (const auto* scroll = std::get_if<ui::ScrollEvent>(&event)) {
+        if (workView_)
+            workView_->HandleScroll(scroll->vertical ? FScrollAxis::kVertical
+                                                     : FScrollAxis::kHorizontal,
+                                    ScrollRequestOf(scroll->part), scroll->position);
+        return;
+    }
+    if (const auto* activation = std::get_if<ui::ActivationEvent>(&event)) {
+        if (ui::THostView* view = TargetView(activation->target)) {
+            if (activation->active)
+                view->Activated();
+            else
+                view->Deactivated();
+        }
+        return;
+    }
     const auto* mouse = std::get_if<ui::MouseEvent>(&event);
-    if (!mouse || !workView_)
+    ui::THostView* const view = mouse ? TargetView(mouse->target) : nullptr;
+    if (!view)
         return;
     VPoint at{mouse->y, mouse->x};
     if (mouse->image) {
-        const FMagnifiedViewGeometry& geometry = workView_->Geometry();
+        const FMagnifiedViewGeometry& geometry = view->Geometry();
         at = geometry.ViewToClient(geometry.DocToView(at));
     }
     const FModifiers modifiers(mouse->modifiers);
+    if (view != workView_.get()) {
+        RouteNavigatorMouse(*view, mouse->phase, at, modifiers);
+        return;
+    }
     // A real mouse moving during a brush stroke is seen by the brush's pointer sampler too: the
     // scripted positions become its samples, and each event waits until the sampler has taken
     // them, so that a script paints the same stroke every time.

@@ -33,10 +33,15 @@ public:
     bool KeyUp(int key, uint32_t flags) override;
     bool MouseWheel(double notches, uint32_t flags) override;
     int AcceleratorCommand(int key, uint32_t flags) const override;
-    // The view's events: `view` opens or resizes the work view, mouse events go through it to
-    // the current tool (image coordinates are converted by the view's geometry), tablet packets
-    // go to the current tool, and a snapshot writes the work view as a PNG.
+    // The view's events: `view` opens or resizes the work view, mouse events go through their
+    // view (the work view or a navigator) to the current tool (image coordinates are converted
+    // by that view's geometry), scroll bar requests scroll the work view, activations reach
+    // their view, tablet packets go to the current tool, and a snapshot writes the work view as
+    // a PNG.
     void RouteViewEvent(const ui::SessionEvent& event) override;
+    // The view an event names: the work view, or a navigator by its id or its place; null
+    // when there is no such view.
+    ui::THostView* TargetView(const ui::ViewTarget& target) const;
 
     // The session's work view, or null outside a session or before it has a size.
     ui::TWorkView* WorkView() const { return workView_.get(); }
@@ -63,6 +68,8 @@ private:
     // The work view and the navigators go, e.g. when the loop ends by an exception.
     void CloseSessionWindows();
     void SaveSnapshot(const std::string& file);
+    static void RouteNavigatorMouse(ui::THostView& navigator, ui::MousePhase phase, VPoint client,
+                                    FModifiers modifiers);
     // A script's area line: the picture's marks become the keep or drop area (one step each).
     void LoadArea(const ui::AreaEvent& area);
     // A script's pointer sample, for the brush sampler (headless platform only).

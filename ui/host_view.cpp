@@ -197,6 +197,12 @@ void THostView::Activated() {
     ToolContextViewChanged(this);
 }
 
+void THostView::Deactivated() {
+    if (HoldsCapture())
+        framework::EndTracking();
+    ToolViewGoingAway(this);
+}
+
 bool THostView::HoldsCapture() const {
     return capturing == this;
 }
@@ -246,7 +252,9 @@ VPoint THostView::ScreenToView(VPoint screen) const {
 // ---- TWorkView
 
 TWorkView::TWorkView(IUiBackend& backend, VPoint clientSize, VPoint documentSize)
-    : THostView(backend, clientSize, documentSize) {}
+    : THostView(backend, clientSize, documentSize) {
+    UpdateScrollBars();
+}
 
 TWorkView::~TWorkView() {
     if (framework::WorkView() == this) {
@@ -270,10 +278,16 @@ void TWorkView::Draw(const VRegion& viewUpdate, void* platformContext) {
 }
 
 void TWorkView::ContentChanged() {
+    UpdateScrollBars();
     if (framework::WorkView() == this)
         TMapView::RefreshMarks();
     if (Geometry().Scale() != captionScale_)
         UpdateCaption();
+}
+
+void TWorkView::UpdateScrollBars() {
+    Backend().SetScrollBars(Id(), Geometry().ScrollBar(FScrollAxis::kHorizontal),
+                            Geometry().ScrollBar(FScrollAxis::kVertical));
 }
 
 void TWorkView::SetDocumentTitle(std::u16string title) {

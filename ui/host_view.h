@@ -81,8 +81,10 @@ public:
     void MouseMoved(VPoint client, FModifiers modifiers);
     void MouseWentUp(VPoint client, FModifiers modifiers);
     void MouseLeft();
-    // The window was activated (the tool context moves to this view).
+    // The window was activated (the tool context moves to this view) or deactivated (a drag in
+    // progress ends as cancelled and the tools let go of the view).
     virtual void Activated();
+    void Deactivated();
 
     // ---- FToolView
     bool HoldsCapture() const override;
@@ -122,6 +124,7 @@ class TMapView;
 // navigators' rectangles follow its scrolls and zooms.
 class TWorkView final : public THostView {
 public:
+    // The view's scroll bars show where it is from the start.
     TWorkView(IUiBackend& backend, VPoint clientSize, VPoint documentSize);
     ~TWorkView() override;
 
@@ -152,6 +155,7 @@ protected:
 
 private:
     void UpdateCaption();
+    void UpdateScrollBars();
 
     std::u16string title_;
     double captionScale_ = 0; // the scale the caption shows; 0 before the first caption

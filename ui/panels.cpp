@@ -6,17 +6,40 @@
 
 namespace ui {
 
-void TPanels::Open(IUiBackend& backend, TMapWindowManager& navigators) {
+void TPanels::Open(IUiBackend& backend, TMapWindowManager& navigators, TTabletSetting tablet) {
     Close();
     backend_ = &backend;
     navigators_ = &navigators;
-    for (int command : kPaletteCommands) {
+    for (int command : kSessionPalettes) {
         backend.CreatePalette(command);
         palettes_[command] = Palette{};
     }
+    places_.push_back(std::make_unique<TOptionsPalette>(backend, *this, std::move(tablet)));
+    for (int command : {command_id::kKeepColoursPalette, command_id::kDropColoursPalette,
+                        command_id::kToolboxPalette})
+        places_.push_back(std::make_unique<FPreferencePaletteWindow>(
+            backend, *this, command, FPreferencePaletteWindow::kRectangleRecord, true));
+    places_.push_back(std::make_unique<FPreferencePaletteWindow>(
+        backend, *this, command_id::kTipsPalette, FPreferencePaletteWindow::kCornerRecord, true));
+    places_.push_back(
+        std::make_unique<FPreferencePaletteWindow>(backend, *this, command_id::kKeepDropDetails,
+                                                   FPreferencePaletteWindow::kCornerRecord, false));
+    workWindow_ = std::make_unique<TWorkWindow>(backend);
+}
+
+void TPanels::ShowDefaults() {
+    for (const auto& place : places_)
+        Show(place->ShowCommand(), place->ShownByDefault());
+}
+
+bool TPanels::IsShownOrHiddenByTab(int showCommand) const {
+    const auto found = palettes_.find(showCommand);
+    return found != palettes_.end() && (found->second.shown || found->second.hiddenByTab);
 }
 
 void TPanels::Close() {
+    places_.clear();
+    workWindow_.reset();
     if (backend_)
         for (const auto& [command, palette] : palettes_)
             backend_->DestroyPalette(command);
@@ -87,8 +110,8 @@ bool TPanels::DoCommand(int command) {
         ToggleHidden(false);
         return true;
     case command_id::kShowAllPalettes:
-        for (const auto& [palette, state] : palettes_)
-            if (!state.shown)
+        for (int palette : kPaletteCommands)
+            if (!IsShown(palette))
                 Show(palette, true);
         return true;
     default:
@@ -107,14 +130,15 @@ std::optional<TPanelCommandStatus> TPanels::CommandStatus(int command) const {
     case command_id::kHidePanelsButToolbox:
         return TPanelCommandStatus{};
     case command_id::kShowAllPalettes: {
-        const bool allExist = palettes_.size() == std::size(kPaletteCommands);
-        const bool oneHidden = std::any_of(palettes_.begin(), palettes_.end(),
-                                           [](const auto& p) { return !p.second.shown; });
+        const bool allExist = std::all_of(std::begin(kPaletteCommands), std::end(kPaletteCommands),
+                                          [&](int p) { return palettes_.count(p) != 0; });
+        const bool oneHidden = std::any_of(std::begin(kPaletteCommands), std::end(kPaletteCommands),
+                                           [&](int p) { return !IsShown(p); });
         return TPanelCommandStatus{allExist && oneHidden, false, 0};
     }
     default:
-        if (std::find(std::begin(kPaletteCommands), std::end(kPaletteCommands), command) !=
-            std::end(kPaletteCommands))
+        if (std::find(std::begin(kSessionPalettes), std::end(kSessionPalettes), command) !=
+            std::end(kSessionPalettes))
             return TPanelCommandStatus{palettes_.count(command) != 0, IsShown(command), 0};
         return std::nullopt;
     }

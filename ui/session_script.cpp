@@ -240,6 +240,11 @@ SessionEvent ParseKey(const Words& w) {
     return key;
 }
 
+int NavigatorNumber(std::string_view word) {
+    constexpr int kMaxNavigators = 20;
+    return Integer(word, "navigator", 1, kMaxNavigators);
+}
+
 SessionEvent ParseMouse(const Words& w) {
     MouseEvent mouse;
     const std::string_view phase = w.Need(1, "down, drag or up");
@@ -261,6 +266,10 @@ SessionEvent ParseMouse(const Words& w) {
         if (word == "image") {
             mouse.image = true;
             return 1;
+        }
+        if (word == "navigator") {
+            mouse.target.navigator = NavigatorNumber(w.Need(i + 1, "navigator number"));
+            return 2;
         }
         if (word == "button") {
             const std::string_view button = w.Need(i + 1, "left or right");
@@ -397,6 +406,50 @@ SessionEvent ParseTablet(const Words& w) {
     return packet;
 }
 
+SessionEvent ParseScroll(const Words& w) {
+    ScrollEvent scroll;
+    const std::string_view axis = w.Need(1, "horizontal or vertical");
+    if (axis != "horizontal" && axis != "vertical")
+        Fail("scroll needs horizontal or vertical, not " + Quoted(axis));
+    scroll.vertical = axis == "vertical";
+    constexpr std::pair<std::string_view, ScrollPart> kParts[] = {
+        {"line-back", ScrollPart::LineBack}, {"line-forward", ScrollPart::LineForward},
+        {"page-back", ScrollPart::PageBack}, {"page-forward", ScrollPart::PageForward},
+        {"thumb", ScrollPart::Thumb},        {"top", ScrollPart::Top},
+        {"bottom", ScrollPart::Bottom}};
+    const std::string_view part = w.Need(2, "line-back, line-forward, page-back, page-forward, "
+                                            "thumb, top or bottom");
+    const auto found = std::find_if(std::begin(kParts), std::end(kParts),
+                                    [&](const auto& entry) { return entry.first == part; });
+    if (found == std::end(kParts))
+        Fail("scroll needs line-back, line-forward, page-back, page-forward, thumb, top or "
+             "bottom, not " +
+             Quoted(part));
+    scroll.part = found->second;
+    if (scroll.part == ScrollPart::Thumb) {
+        scroll.position = Integer(w.Need(3, "thumb position"), "thumb position", 0, 32767);
+        w.NoMoreAfter(4);
+    } else {
+        w.NoMoreAfter(3);
+    }
+    return scroll;
+}
+
+SessionEvent ParseActivation(const Words& w, bool active) {
+    ActivationEvent activation;
+    activation.active = active;
+    const std::string_view which = w.Need(1, "work or navigator");
+    if (which == "navigator") {
+        activation.target.navigator = NavigatorNumber(w.Need(2, "navigator number"));
+        w.NoMoreAfter(3);
+    } else if (which == "work") {
+        w.NoMoreAfter(2);
+    } else {
+        Fail(std::string(w[0]) + " needs work or navigator, not " + Quoted(which));
+    }
+    return activation;
+}
+
 SessionEvent ParseLine(const Words& w) {
     const std::string_view verb = w[0];
     if (verb == "view")
@@ -407,6 +460,10 @@ SessionEvent ParseLine(const Words& w) {
         return ParseMouse(w);
     if (verb == "wheel")
         return ParseWheel(w);
+    if (verb == "scroll")
+        return ParseScroll(w);
+    if (verb == "activate" || verb == "deactivate")
+        return ParseActivation(w, verb == "activate");
     if (verb == "command")
         return ParseCommand(w);
     if (verb == "answer")

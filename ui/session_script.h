@@ -9,6 +9,10 @@
 //   view WIDTH HEIGHT
 //   key down|up KEY [shift] [ctrl] [alt] [capslock] [repeat]
 //   mouse down|drag|up X Y [button left|right] [shift] [ctrl] [alt] [capslock] [image]
+//         [navigator N]
+//   scroll horizontal|vertical line-back|line-forward|page-back|page-forward|top|bottom
+//   scroll horizontal|vertical thumb POSITION
+//   activate|deactivate work|navigator N
 //   wheel DELTA X Y [shift] [ctrl] [alt] [capslock]
 //   command NUMBER|NAME
 //   answer message ok|yes|no|cancel
@@ -70,16 +74,44 @@ struct KeyEvent {
 
 enum class MousePhase { Down, Drag, Up };
 
+// The view an event is meant for. Scripts name navigators by their place in the order they
+// were made (1 the oldest still open); window shells name the view they received the event in.
+// Neither: the work view.
+struct ViewTarget {
+    int view = 0;      // the backend's id of the view, or 0
+    int navigator = 0; // 1-based place among the navigators, or 0
+    bool operator==(const ViewTarget&) const = default;
+};
+
 // mouse: a button press, a move with the button held, or the release. `modifiers` has
 // kScriptRightButton when the right button is meant. `image` marks image coordinates (replay
-// converts them through the work view); otherwise x and y are view coordinates.
+// converts them through the work view); otherwise x and y are coordinates of the client area of
+// the target view.
 struct MouseEvent {
     MousePhase phase = MousePhase::Down;
     int x = 0;
     int y = 0;
     uint32_t modifiers = 0;
     bool image = false;
+    ViewTarget target;
     bool operator==(const MouseEvent&) const = default;
+};
+
+// scroll: a request of one of the work view's scroll bars. "Back" is up or left. `Thumb` moves
+// the thumb to `position`, in the bar's own units (the content halved until it fits 32767).
+enum class ScrollPart { LineBack, LineForward, PageBack, PageForward, Thumb, Top, Bottom };
+struct ScrollEvent {
+    bool vertical = false;
+    ScrollPart part = ScrollPart::LineForward;
+    int position = 0;
+    bool operator==(const ScrollEvent&) const = default;
+};
+
+// activate|deactivate: the window holding a view was activated or deactivated.
+struct ActivationEvent {
+    ViewTarget target;
+    bool active = true;
+    bool operator==(const ActivationEvent&) const = default;
 };
 
 // wheel: DELTA in wheel units (120 a notch, positive away from the user) at view point x, y.
@@ -170,9 +202,10 @@ struct AreaEvent {
     bool operator==(const AreaEvent&) const = default;
 };
 
-using SessionEvent = std::variant<ViewSizeEvent, KeyEvent, MouseEvent, WheelEvent, CommandEvent,
-                                  MessageAnswer, DialogAnswer, ColourAnswer, FileAnswer,
-                                  PointerSample, TabletPacket, WaitEvent, SnapshotEvent, AreaEvent>;
+using SessionEvent =
+    std::variant<ViewSizeEvent, KeyEvent, MouseEvent, WheelEvent, CommandEvent, MessageAnswer,
+                 DialogAnswer, ColourAnswer, FileAnswer, PointerSample, TabletPacket, WaitEvent,
+                 SnapshotEvent, AreaEvent, ScrollEvent, ActivationEvent>;
 
 // One event and the 1-based line it came from (for errors found while replaying).
 struct ScriptEvent {

@@ -15,6 +15,7 @@
 
 #include "base/progress_display.h"
 #include "base/vrect.h"
+#include "framework/magnified_view_geometry.h"
 #include "image/region.h"
 #include "ui/session_script.h"
 #include "ui/xor_primitive.h"
@@ -106,6 +107,11 @@ public:
     // part of `rect` they left uncovered for redrawing. Parts already marked move with them.
     virtual void Scroll(ViewId view, const VRect& rect, VPoint by) = 0;
 
+    // What the view's scroll bars show. Only the work view has scroll bars; other views ignore
+    // it. A bar whose page covers its whole range is shown disabled.
+    virtual void SetScrollBars(ViewId view, const FScrollBarState& horizontal,
+                               const FScrollBarState& vertical) = 0;
+
     // Fills `clientArea` (client coordinates) of a painter's context with the background shown
     // around the image.
     virtual void FillBackground(void* platformContext, const VRegion& clientArea) = 0;
@@ -126,6 +132,17 @@ public:
     virtual void HidePalette(int showCommand) = 0;
     virtual void DestroyPalette(int showCommand) = 0;
     virtual bool IsPaletteShown(int showCommand) const = 0;
+    // Where a palette is: its client area in screen coordinates.
+    virtual VRect PaletteScreenRect(int showCommand) const = 0;
+    // Moves a palette so that its client area's top left corner is at `screenTopLeft`, kept on
+    // the screen. A palette is as large as its contents need; only its place is chosen.
+    virtual void MovePalette(int showCommand, VPoint screenTopLeft) = 0;
+    // Puts a palette back where it first opened.
+    virtual void MovePaletteHome(int showCommand) = 0;
+
+    // The work window fills the screen (maximised) or stands as a window of its own.
+    virtual bool IsWorkWindowMaximized() const = 0;
+    virtual void MaximizeWorkWindow(bool maximized) = 0;
 
     // Builds the menus again from the command tables; `tableVersion` is their version.
     virtual void RebuildMenus(int tableVersion) = 0;

@@ -21,7 +21,9 @@
 #include <cstdlib>
 
 #include <fstream>
+#include <map>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 
 extern "C" {
@@ -399,7 +401,7 @@ TEST_F(ApplicationTest, ScriptedAnswersReachThePlatformAndViewEventsTheView) {
     EXPECT_EQ(platform_.Messages()[0].answer, MessageAnswer::No);
     EXPECT_EQ(application.routed, (std::vector<ui::SessionEvent>{
                                       ui::ViewSizeEvent{200, 100},
-                                      ui::MouseEvent{ui::MousePhase::Down, 10, 10, 0, true}}));
+                                      ui::MouseEvent{ui::MousePhase::Down, 10, 10, 0, true, {}}}));
     EXPECT_GE(platform_.Milliseconds() - start, 250u);
     EXPECT_EQ(platform_.AskFile(platform::FileDialog{}), std::filesystem::path("masks/a b.png"));
 }
@@ -440,9 +442,9 @@ TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
     backend_.QueueEvent(ui::KeyEvent{true, kH, 0, false});
     backend_.QueueEvent(ui::KeyEvent{false, kH, 0, false});
-    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false});
-    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false});
-    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Up, 200, 170, 0, false});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Up, 200, 170, 0, false, {}});
     backend_.QueueEvent(ui::KeyEvent{true, kPageDown, 0, false});
     Command(command_id::kExit);
     EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
@@ -457,6 +459,32 @@ TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     EXPECT_EQ(std::abs(moves[0].v), 30);
     EXPECT_EQ(std::abs(moves[1].h), 0);
     EXPECT_EQ(std::abs(moves[1].v), 360); // 9/10 of 400
+}
+
+// The work view's scroll bars and its navigators take their input through the session: a page
+// down on the vertical bar, then a drag inside a navigator's mark, which moves the work view by
+// the navigator's pixels at its scale (1/12 for this document).
+TEST_F(ApplicationTest, ScrollBarsAndNavigatorsMoveTheWorkView) {
+    hostapp::Document doc =
+        hostapp::MakeDocument(host::modeRGBColor, 2000, 1500, {128, 128}, {.transparency = true});
+    std::istringstream script("view 500 400\n"
+                              "scroll vertical page-forward\n"
+                              "command 32803\n"
+                              "mouse down 20 50 navigator 1\n"
+                              "mouse drag 24 50 navigator 1\n"
+                              "mouse up 24 50 navigator 1\n"
+                              "mouse down 1 1 navigator 2\n" // no such navigator: ignored
+                              "command exit\n");
+    for (const ui::ScriptEvent& event :
+         ui::ParseSessionScript(std::string(std::istreambuf_iterator<char>(script), {})))
+        backend_.QueueEvent(event.event);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    for (const auto& m : platform_.Messages())
+        ADD_FAILURE() << "message: " << platform::Narrow(m.text);
+    std::vector<VPoint> moves;
+    for (const ui::ScrollRecord& scroll : backend_.Scrolls())
+        moves.push_back(scroll.by);
+    EXPECT_EQ(moves, (std::vector<VPoint>{{-400, 0}, {0, -48}}));
 }
 
 } // namespace
@@ -496,6 +524,40 @@ TEST_F(ApplicationTest, NavigatorsAreKeptInThePreferencesAcrossSessions) {
     ASSERT_EQ(modes.size(), 20u);
     EXPECT_EQ(modes[1], 3);
     EXPECT_EQ(platform_.Beeps(), 1) << "the twentieth new navigator was refused";
+}
+
+// The palettes shown, the tablet switch and the work window's state chosen in one session are
+// those of the next: the second session reads them and writes them back unchanged.
+TEST_F(ApplicationTest, PaletteLayoutAndTabletSwitchAreKeptAcrossSessions) {
+    hostapp::Document doc = FilterDocument();
+    auto records = [] {
+        FBinaryFile file(PreferencesFilePath(), FBinaryFile::Access::Read);
+        std::map<uint32_t, std::vector<uint8_t>> found;
+        std::vector<uint8_t> data;
+        while (const std::optional<uint32_t> tag = ReadRecord(file, data))
+            found[*tag] = data;
+        return found;
+    };
+    backend_.QueueEvent(ui::ViewSizeEvent{300, 200});
+    Command(command_id::kKeepDropDetails);
+    Command(command_id::kTipsPalette);
+    Command(command_id::kTablet);
+    Command(command_id::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    auto first = records();
+    EXPECT_EQ(first[command_id::kKeepDropDetails].at(0), 1);
+    EXPECT_EQ(first[command_id::kTipsPalette].at(0), 0);
+    EXPECT_EQ(first[command_id::kToolboxPalette].at(0), 1);
+    EXPECT_EQ(first[command_id::kOptionsPalette].at(6), 0) << "tablet support switched off";
+    EXPECT_EQ(first[ui::TWorkWindow::kWorkWindowTag], std::vector<uint8_t>{1});
+
+    backend_.QueueEvent(ui::ViewSizeEvent{300, 200});
+    Command(command_id::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    auto second = records();
+    for (uint32_t tag : {command_id::kKeepDropDetails, command_id::kTipsPalette,
+                         command_id::kToolboxPalette, command_id::kOptionsPalette})
+        EXPECT_EQ(second[tag], first[tag]) << tag;
 }
 
 } // namespace

@@ -57,6 +57,21 @@ TEST_F(ViewWorld, PageKeysScrollNineTenthsAndRepaintOnlyTheStrip) {
     EXPECT_EQ(backend.Scrolls().size(), 2u);
 }
 
+TEST_F(ViewWorld, ScrollBarsShowWhereTheViewIsAndTheirRequestsScrollIt) {
+    using Bars = std::pair<FScrollBarState, FScrollBarState>;
+    // 3000 x 2000 at scale 1 in a 400 x 500 client: no halving needed.
+    EXPECT_EQ(backend.ScrollBarsOf(work.Id()), (Bars{{0, 3000, 400, 0, 0}, {0, 2000, 500, 0, 0}}));
+    work.HandleScroll(FScrollAxis::kVertical, FScrollRequest::kPageForward);
+    work.HandleScroll(FScrollAxis::kHorizontal, FScrollRequest::kThumbTrack, 1000);
+    EXPECT_EQ(backend.ScrollBarsOf(work.Id()),
+              (Bars{{0, 3000, 400, 1000, 0}, {0, 2000, 500, 500, 0}}));
+    EXPECT_EQ(backend.Scrolls().back().by, (VPoint{0, -1000}));
+    // Zoomed right out, the content is smaller than the client: the page covers it all.
+    work.SetScale(0.1);
+    EXPECT_EQ(backend.ScrollBarsOf(work.Id())->first.page, 400);
+    EXPECT_EQ(backend.ScrollBarsOf(work.Id())->first.maximum, 300);
+}
+
 TEST_F(ViewWorld, ZoomToolClickZoomsOneLevelAndDragFitsTheArea) {
     struct Case {
         const char* name;
@@ -116,6 +131,20 @@ TEST_F(ViewWorld, HandDragKeepsTheGrabbedPointUnderThePointer) {
     work.MouseMoved({100, 100}, kControl);
     Drag(work, {100, 100}, {100, 100}, kControl);
     EXPECT_EQ(work.Geometry().Scale(), 2.0);
+}
+
+TEST_F(ViewWorld, ADeactivatedViewEndsTheDragInProgressAndLetsGoOfTheTools) {
+    SelectTool(hand);
+    work.MouseWentDown({100, 100}, 0);
+    work.MouseMoved({90, 100}, 0);
+    const size_t scrolls = backend.Scrolls().size();
+    work.Deactivated();
+    EXPECT_FALSE(backend.Captured());
+    EXPECT_EQ(ToolContext().view, nullptr);
+    work.MouseMoved({50, 100}, 0); // no longer a drag
+    EXPECT_EQ(backend.Scrolls().size(), scrolls);
+    work.Activated();
+    EXPECT_EQ(ToolContext().view, &work);
 }
 
 TEST_F(ViewWorld, ZoomCommandsFollowTheLadderEnds) {

@@ -1,7 +1,8 @@
 // Stands in for a user at the work window: waits for the window of a running session, then
 // works it with real window messages (tool keys, clicks on the work view, menu commands, the
-// Choke dialog answered by clicking its OK button), takes a picture of the window in each view
-// mode, and ends with Save/Apply.
+// Choke dialog answered by clicking its OK button, the work view's scroll bars, a drag in a
+// navigator), takes a picture of the window in each view mode and once zoomed in and scrolled,
+// and ends with Save/Apply.
 //
 // Each step is also written as the session-script line that does the same, with the work
 // view's size as this window has it, so the same session can be replayed natively and the two
@@ -28,6 +29,8 @@ constexpr int kResetWorkspace = 32777;
 constexpr int kApplyToAll = 32796;
 constexpr int kChoke = 32790;
 constexpr int kHideHighlight = 33000;
+constexpr int kZoomIn = 32850;
+constexpr int kNewNavigator = 32803;
 
 std::wstring folder;
 FILE* script = nullptr;
@@ -86,6 +89,55 @@ void Click(int x, int y, bool shift) {
     const char* modifier = shift ? " shift" : "";
     std::fprintf(script, "mouse down %d %d%s\nmouse up %d %d%s\n", x, y, modifier, x, y, modifier);
     Settle(120);
+}
+
+// A request of one of the work view's scroll bars, as the bar sends it, then the end of the
+// scroll.
+void ScrollBar(bool vertical, int request, const char* scriptPart) {
+    const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+    SendMessageW(view, message, MAKEWPARAM(request, 0), 0);
+    SendMessageW(view, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    std::fprintf(script, "scroll %s %s\n", vertical ? "vertical" : "horizontal", scriptPart);
+    Settle(120);
+}
+
+BOOL CALLBACK FindNavigator(HWND window, LPARAM param) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (lstrcmpW(name, L"SelvageView") == 0 && IsWindowVisible(window) &&
+        GetWindow(window, GW_OWNER) == frame) {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A drag in the middle of the first navigator, where it marks the work view.
+bool DragInNavigator(int dx, int dy) {
+    HWND navigator = nullptr;
+    for (int i = 0; i < 50 && !navigator; ++i) {
+        EnumWindows(FindNavigator, LPARAM(&navigator));
+        if (!navigator)
+            Sleep(100);
+    }
+    if (!navigator) {
+        Log("no navigator appeared");
+        return false;
+    }
+    RECT client{};
+    GetClientRect(navigator, &client);
+    const int x = client.right / 2, y = client.bottom / 2;
+    SendMessageW(navigator, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    SendMessageW(navigator, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(navigator, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y + dy));
+    SendMessageW(navigator, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y + dy));
+    std::fprintf(script,
+                 "mouse down %d %d navigator 1\nmouse drag %d %d navigator 1\n"
+                 "mouse up %d %d navigator 1\n",
+                 x, y, x + dx, y + dy, x + dx, y + dy);
+    Settle();
+    Log("navigator dragged");
+    return true;
 }
 
 // Copies a top-level window of the session into the picture, where it is on the screen.
@@ -251,6 +303,15 @@ int wmain(int argc, wchar_t** argv) {
     Key('1');
     ok = AnswerChokeDialog() && ok;
     ok = Picture("after-choke") && ok;
+    // Zoomed in, the picture no longer fits: the scroll bars and a navigator move the view.
+    Command(kZoomIn);
+    Command(kZoomIn);
+    ScrollBar(true, SB_PAGEDOWN, "page-forward");
+    for (int i = 0; i < 3; ++i)
+        ScrollBar(false, SB_LINEDOWN, "line-forward");
+    Command(kNewNavigator);
+    ok = DragInNavigator(-6, -4) && ok;
+    ok = Picture("scrolled") && ok;
     Command(kSaveApply);
     std::fclose(script);
     Log(ok ? "done" : "done with failures");

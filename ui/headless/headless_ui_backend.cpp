@@ -248,10 +248,17 @@ const std::vector<XorPrimitive>& HeadlessUiBackend::VisibleXor(ViewId view) cons
 
 PaletteState HeadlessUiBackend::PaletteStateOf(int showCommand) const {
     const auto found = palettes_.find(showCommand);
-    return found == palettes_.end() ? PaletteState::Absent : found->second;
+    return found == palettes_.end() ? PaletteState::Absent : found->second.state;
 }
 
-PaletteState& HeadlessUiBackend::ExistingPalette(int showCommand, const char* operation) {
+HeadlessUiBackend::Palette& HeadlessUiBackend::ExistingPalette(int showCommand,
+                                                               const char* operation) {
+    const auto& self = *this;
+    return const_cast<Palette&>(self.ExistingPalette(showCommand, operation));
+}
+
+const HeadlessUiBackend::Palette& HeadlessUiBackend::ExistingPalette(int showCommand,
+                                                                     const char* operation) const {
     const auto found = palettes_.find(showCommand);
     if (found == palettes_.end())
         throw std::logic_error(std::string(operation) + " of palette " +
@@ -260,16 +267,16 @@ PaletteState& HeadlessUiBackend::ExistingPalette(int showCommand, const char* op
 }
 
 void HeadlessUiBackend::CreatePalette(int showCommand) {
-    if (!palettes_.emplace(showCommand, PaletteState::Hidden).second)
+    if (!palettes_.emplace(showCommand, Palette{}).second)
         throw std::logic_error("palette " + std::to_string(showCommand) + " exists already");
 }
 
 void HeadlessUiBackend::ShowPalette(int showCommand) {
-    ExistingPalette(showCommand, "show") = PaletteState::Shown;
+    ExistingPalette(showCommand, "show").state = PaletteState::Shown;
 }
 
 void HeadlessUiBackend::HidePalette(int showCommand) {
-    ExistingPalette(showCommand, "hide") = PaletteState::Hidden;
+    ExistingPalette(showCommand, "hide").state = PaletteState::Hidden;
 }
 
 void HeadlessUiBackend::DestroyPalette(int showCommand) {
@@ -279,6 +286,29 @@ void HeadlessUiBackend::DestroyPalette(int showCommand) {
 
 bool HeadlessUiBackend::IsPaletteShown(int showCommand) const {
     return PaletteStateOf(showCommand) == PaletteState::Shown;
+}
+
+VRect HeadlessUiBackend::PaletteScreenRect(int showCommand) const {
+    const VPoint at = ExistingPalette(showCommand, "place").screenTopLeft;
+    return {at.v, at.h, at.v + kPaletteSize.v, at.h + kPaletteSize.h};
+}
+
+void HeadlessUiBackend::MovePalette(int showCommand, VPoint screenTopLeft) {
+    ExistingPalette(showCommand, "move").screenTopLeft = screenTopLeft;
+}
+
+void HeadlessUiBackend::MovePaletteHome(int showCommand) {
+    ExistingPalette(showCommand, "move").screenTopLeft = {};
+}
+
+void HeadlessUiBackend::SetScrollBars(ViewId view, const FScrollBarState& horizontal,
+                                      const FScrollBarState& vertical) {
+    ViewOf(view).scrollBars = std::pair(horizontal, vertical);
+}
+
+std::optional<std::pair<FScrollBarState, FScrollBarState>>
+HeadlessUiBackend::ScrollBarsOf(ViewId view) const {
+    return ViewOf(view).scrollBars;
 }
 
 } // namespace ui

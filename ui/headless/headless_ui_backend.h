@@ -13,6 +13,8 @@
 //   and are recorded.
 // - Each view has a caption and a screen rectangle (views open at the screen's top left) and is
 //   shown or hidden; SaveViewImage paints what is pending and writes the framebuffer as a PNG.
+// - There is no screen to keep windows on: palettes are kPaletteSize large and open at the
+//   screen's top left, and move wherever they are asked to.
 // - Exclusive-or shapes invert the framebuffer's pixels and are recorded in order, so a test can
 //   ask which are still visible: a shape drawn an even number of times is erased.
 // - Capture, palette states, menu rebuilds and progress displays are recorded.
@@ -50,6 +52,7 @@ public:
     // The background around the image.
     static constexpr Rgba kBackground{0x5A, 0x5A, 0x5A, 0xFF};
     static constexpr int kMaxIdleCalls = 10000;
+    static constexpr VPoint kPaletteSize{120, 200};
 
     // Scripting.
     void QueueEvent(SessionEvent event) { events_.push_back(std::move(event)); }
@@ -72,6 +75,8 @@ public:
     // ReleaseCapture calls made with nothing captured.
     int StrayCaptureReleases() const { return strayReleases_; }
     PaletteState PaletteStateOf(int showCommand) const;
+    // The scroll bars last set for a view (horizontal, vertical), if any.
+    std::optional<std::pair<FScrollBarState, FScrollBarState>> ScrollBarsOf(ViewId view) const;
     const std::vector<int>& MenuRebuilds() const { return menuRebuilds_; }
     const std::u16string& CaptionOf(ViewId view) const;
     bool IsViewShown(ViewId view) const;
@@ -95,6 +100,8 @@ public:
                                              const std::filesystem::path& file) override;
     void Invalidate(ViewId view, const VRect& rect) override;
     void Scroll(ViewId view, const VRect& rect, VPoint by) override;
+    void SetScrollBars(ViewId view, const FScrollBarState& horizontal,
+                       const FScrollBarState& vertical) override;
     void FillBackground(void* platformContext, const VRegion& clientArea) override;
     void TakeCapture(ViewId view) override;
     void ReleaseCapture() override;
@@ -104,6 +111,11 @@ public:
     void HidePalette(int showCommand) override;
     void DestroyPalette(int showCommand) override;
     bool IsPaletteShown(int showCommand) const override;
+    VRect PaletteScreenRect(int showCommand) const override;
+    void MovePalette(int showCommand, VPoint screenTopLeft) override;
+    void MovePaletteHome(int showCommand) override;
+    bool IsWorkWindowMaximized() const override { return maximized_; }
+    void MaximizeWorkWindow(bool maximized) override { maximized_ = maximized; }
     void RebuildMenus(int tableVersion) override { menuRebuilds_.push_back(tableVersion); }
     framework::IProgressUi& Progress() override { return progress_; }
 
@@ -117,6 +129,11 @@ private:
         std::u16string caption;
         VPoint screenOrigin;
         bool shown = true;
+        std::optional<std::pair<FScrollBarState, FScrollBarState>> scrollBars;
+    };
+    struct Palette {
+        PaletteState state = PaletteState::Hidden;
+        VPoint screenTopLeft;
     };
 
     void PaintView(View& view);
@@ -124,7 +141,8 @@ private:
     View& ViewOf(ViewId view);
     const View& ViewOf(ViewId view) const;
     void DrawXor(ViewId view, const XorPrimitive& primitive);
-    PaletteState& ExistingPalette(int showCommand, const char* operation);
+    Palette& ExistingPalette(int showCommand, const char* operation);
+    const Palette& ExistingPalette(int showCommand, const char* operation) const;
 
     std::deque<SessionEvent> events_;
     std::optional<int> quit_;
@@ -136,7 +154,8 @@ private:
     std::optional<ViewId> captured_;
     int captureTakes_ = 0;
     int strayReleases_ = 0;
-    std::map<int, PaletteState> palettes_;
+    std::map<int, Palette> palettes_;
+    bool maximized_ = true;
     std::vector<int> menuRebuilds_;
     framework::TRecordingProgressUi progress_;
 };

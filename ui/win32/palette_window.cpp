@@ -3,6 +3,7 @@
 #include "base/string_table.h"
 #include "ui/win32/window_dpi.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ui::win32 {
@@ -50,7 +51,7 @@ std::u16string Caption(int showCommand) {
 
 } // namespace
 
-TPaletteWindow::TPaletteWindow(int showCommand, HWND workWindow, int top)
+TPaletteWindow::TPaletteWindow(int showCommand, HWND workWindow, POINT topRight)
     : showCommand_(showCommand), workWindow_(workWindow) {
     RegisterPaletteClass();
     const std::u16string caption = Caption(showCommand);
@@ -66,11 +67,9 @@ TPaletteWindow::TPaletteWindow(int showCommand, HWND workWindow, int top)
     SIZE client = pane_ ? pane_->ClientSize(dpi) : SIZE{MulDiv(200, dpi, 96), MulDiv(120, dpi, 96)};
     RECT frame{0, 0, client.cx, client.cy};
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    SetWindowPos(window_, nullptr, work.right - width, top, width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    home_ = POINT{topRight.x - width, topRight.y};
+    SetWindowPos(window_, nullptr, home_.x, home_.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (pane_)
         pane_->Layout(client, dpi);
 }
@@ -97,11 +96,56 @@ void TPaletteWindow::Refresh() {
         pane_->Refresh();
 }
 
-int TPaletteWindow::Bottom() const {
+RECT TPaletteWindow::WindowRect() const {
     RECT placed{};
     if (window_)
         GetWindowRect(window_, &placed);
-    return placed.bottom;
+    return placed;
+}
+
+VRect TPaletteWindow::ClientScreenRect() const {
+    RECT client{};
+    POINT origin{0, 0};
+    if (window_) {
+        GetClientRect(window_, &client);
+        ClientToScreen(window_, &origin);
+    }
+    return VRect{origin.y, origin.x, origin.y + client.bottom, origin.x + client.right};
+}
+
+void TPaletteWindow::MoveClientTo(VPoint screenTopLeft) {
+    if (!window_)
+        return;
+    RECT placed{};
+    GetWindowRect(window_, &placed);
+    const VRect client = ClientScreenRect();
+    // The frame around the client area stays as it is.
+    const int width = placed.right - placed.left, height = placed.bottom - placed.top;
+    RECT target{screenTopLeft.h - (client.left - placed.left),
+                screenTopLeft.v - (client.top - placed.top), 0, 0};
+    target.right = target.left + width;
+    target.bottom = target.top + height;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (GetMonitorInfoW(MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        target.left = std::max(std::min(target.left, LONG(work.right - width)), work.left);
+        target.top = std::max(std::min(target.top, LONG(work.bottom - height)), work.top);
+    }
+    SetWindowPos(window_, nullptr, target.left, target.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TPaletteWindow::SetHome(POINT topRight) {
+    const RECT placed = WindowRect();
+    home_ = POINT{topRight.x - (placed.right - placed.left), topRight.y};
+    MoveHome();
+}
+
+void TPaletteWindow::MoveHome() {
+    if (window_)
+        SetWindowPos(window_, nullptr, home_.x, home_.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK TPaletteWindow::WindowProc(HWND window, UINT message, WPARAM wParam,

@@ -32,6 +32,10 @@ constexpr wchar_t kViewClass[] = L"SelvageView";
 constexpr COLORREF kBackground = RGB(0x5A, 0x5A, 0x5A);
 constexpr DWORD kNavigatorStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kNavigatorExStyle = WS_EX_TOOLWINDOW;
+// The work view's scroll bars are its own and always there, disabled while the picture fits.
+constexpr DWORD kWorkViewStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_HSCROLL | WS_VSCROLL;
+// Sent to a view when its enclosing window is activated (wParam 1) or deactivated (0).
+constexpr UINT kViewActivationMessage = WM_USER + 1;
 
 const wchar_t* W(const std::u16string& text) {
     return reinterpret_cast<const wchar_t*>(text.c_str());
@@ -262,10 +266,59 @@ int Win32UiBackend::RunLoop(ILoopClient& client) {
 }
 
 void Win32UiBackend::DeliverPending() {
+    delivering_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{delivering_};
     while (!pending_.empty() && !quit_) {
         SessionEvent event = std::move(pending_.front());
         pending_.pop_front();
         client_->OnEvent(event);
+    }
+}
+
+void Win32UiBackend::QueueScroll(bool vertical, HWND window, WPARAM request) {
+    ScrollEvent scroll{vertical, ScrollPart::LineBack, 0};
+    switch (LOWORD(request)) {
+    case SB_LINEUP:
+        scroll.part = ScrollPart::LineBack;
+        break;
+    case SB_LINEDOWN:
+        scroll.part = ScrollPart::LineForward;
+        break;
+    case SB_PAGEUP:
+        scroll.part = ScrollPart::PageBack;
+        break;
+    case SB_PAGEDOWN:
+        scroll.part = ScrollPart::PageForward;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        // The 32-bit tracking position, not the message's 16 bits.
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(window, vertical ? SB_VERT : SB_HORZ, &info);
+        scroll.part = ScrollPart::Thumb;
+        scroll.position = info.nTrackPos;
+        break;
+    }
+    case SB_TOP:
+        scroll.part = ScrollPart::Top;
+        break;
+    case SB_BOTTOM:
+        scroll.part = ScrollPart::Bottom;
+        break;
+    default: // the end of a scroll: nothing to do
+        return;
+    }
+    Queue(scroll);
+    // Inside the system's tracking loop the session's own loop is not running: deliver here,
+    // unless this message arrived while the session was already handling an event.
+    if (client_ && !delivering_) {
+        Guarded([&] { DeliverPending(); });
+        UpdateWindow(window);
     }
 }
 
@@ -380,13 +433,17 @@ LRESULT Win32UiBackend::OnFrameMessage(HWND window, UINT message, WPARAM wParam,
             if (view.work)
                 SetFocus(view.window);
         return 0;
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
+        const bool active = LOWORD(wParam) != WA_INACTIVE;
+        for (const auto& [id, view] : views_)
+            if (view.work)
+                SendMessageW(view.window, kViewActivationMessage, active, 0);
         if (tablet_) {
-            const bool active = LOWORD(wParam) != WA_INACTIVE;
             tablet_->Enable(active);
             tablet_->BringToTop(active);
         }
         return DefWindowProcW(window, message, wParam, lParam);
+    }
     case platform::WintabContext::kPacketMessage:
         if (tablet_)
             if (const auto packet = tablet_->Packet(uintptr_t(wParam), intptr_t(lParam)))
@@ -510,11 +567,8 @@ LRESULT Win32UiBackend::OnViewMessage(ViewId id, HWND window, UINT message, WPAR
                                       LPARAM lParam) {
     View& view = views_.at(id);
     auto mouse = [&](MousePhase phase, bool right) {
-        // Only the work view routes the mouse to the tools.
-        if (!view.work)
-            return;
         Queue(MouseEvent{phase, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam),
-                         MouseModifiers(wParam, right), false});
+                         MouseModifiers(wParam, right), false, ViewTarget{id, 0}});
     };
     switch (message) {
     case WM_PAINT:
@@ -535,9 +589,22 @@ LRESULT Win32UiBackend::OnViewMessage(ViewId id, HWND window, UINT message, WPAR
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        SetFocus(window);
+        if (view.work)
+            SetFocus(window);
         mouse(MousePhase::Down, message == WM_RBUTTONDOWN);
         return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        QueueScroll(message == WM_VSCROLL, window, wParam);
+        return 0;
+    case kViewActivationMessage:
+        Queue(ActivationEvent{ViewTarget{id, 0}, wParam != 0});
+        return 0;
+    case WM_ACTIVATE:
+        // A navigator is its own enclosing window.
+        if (!view.work)
+            SendMessageW(window, kViewActivationMessage, LOWORD(wParam) != WA_INACTIVE, 0);
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
         mouse(MousePhase::Up, message == WM_RBUTTONUP);
@@ -597,14 +664,23 @@ ViewId Win32UiBackend::OpenView(VPoint size, IViewPainter* painter) {
     view.size = size;
     HWND window = nullptr;
     if (work) {
-        window = CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
-                                 size.h, size.v, frame_, nullptr, PaneInstance(), this);
+        window = CreateWindowExW(0, kViewClass, L"", kWorkViewStyle, 0, 0, size.h, size.v, frame_,
+                                 nullptr, PaneInstance(), this);
     } else {
+        // Navigators open at the left of the work area below the menu bar, each new one a
+        // little below and to the right of the one before.
         RECT frame{0, 0, size.h, size.v};
         AdjustWindowRectEx(&frame, kNavigatorStyle, FALSE, kNavigatorExStyle);
-        window = CreateWindowExW(kNavigatorExStyle, kViewClass, L"", kNavigatorStyle, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                                 frame_, nullptr, PaneInstance(), this);
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        // (This view and the work view are in the list already.)
+        const int earlier = std::max(int(views_.size()) - 2, 0);
+        const int cascade = earlier % 10 * GetSystemMetrics(SM_CYCAPTION);
+        window = CreateWindowExW(
+            kNavigatorExStyle, kViewClass, L"", kNavigatorStyle, work.left + cascade,
+            work.top + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) + cascade,
+            frame.right - frame.left, frame.bottom - frame.top, frame_, nullptr, PaneInstance(),
+            this);
     }
     if (!window) {
         views_.erase(id);
@@ -688,6 +764,25 @@ void Win32UiBackend::Scroll(ViewId id, const VRect& rect, VPoint by) {
     ScrollWindowEx(ViewOf(id).window, by.h, by.v, &r, &r, nullptr, nullptr, SW_INVALIDATE);
 }
 
+void Win32UiBackend::SetScrollBars(ViewId id, const FScrollBarState& horizontal,
+                                   const FScrollBarState& vertical) {
+    const View& view = ViewOf(id);
+    if (!view.work)
+        return;
+    for (const auto& [bar, state] :
+         {std::pair{SB_HORZ, horizontal}, std::pair{SB_VERT, vertical}}) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        info.nMin = state.minimum;
+        // The system's maximum is the last position a page can start at plus the page, less one.
+        info.nMax = std::max(state.maximum - 1, state.minimum);
+        info.nPage = UINT(std::max(state.page, 0));
+        info.nPos = state.position;
+        SetScrollInfo(view.window, bar, &info, TRUE);
+    }
+}
+
 void Win32UiBackend::FillBackground(void* platformContext, const VRegion& clientArea) {
     const HDC dc = HDC(platformContext);
     TGdiObject<HBRUSH> brush(CreateSolidBrush(kBackground));
@@ -719,26 +814,32 @@ void Win32UiBackend::CreatePalette(int showCommand) {
     if (palettes_.count(showCommand))
         throw std::logic_error("palette " + std::to_string(showCommand) + " exists");
     CreateWorkWindow();
+    // Palettes stack down the right edge of the work area below the menu bar, in the order they
+    // are made; one that would reach past the bottom starts a new column to the left.
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    int top = work.top + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
-    for (const auto& [command, palette] : palettes_)
-        top = std::max(top, palette->Bottom());
-    palettes_[showCommand] = std::make_unique<TPaletteWindow>(showCommand, frame_, top);
+    const LONG firstTop = work.top + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+    if (palettes_.empty())
+        paletteColumn_ = {work.right, firstTop, work.right};
+    auto palette = std::make_unique<TPaletteWindow>(
+        showCommand, frame_, POINT{paletteColumn_.right, paletteColumn_.nextTop});
+    RECT placed = palette->WindowRect();
+    if (placed.bottom > work.bottom && paletteColumn_.nextTop > firstTop) {
+        paletteColumn_ = {paletteColumn_.left, firstTop, paletteColumn_.left};
+        palette->SetHome(POINT{paletteColumn_.right, firstTop});
+        placed = palette->WindowRect();
+    }
+    paletteColumn_.nextTop = placed.bottom;
+    paletteColumn_.left = std::min(paletteColumn_.left, placed.left);
+    palettes_[showCommand] = std::move(palette);
 }
 
 void Win32UiBackend::ShowPalette(int showCommand) {
-    const auto found = palettes_.find(showCommand);
-    if (found == palettes_.end())
-        throw std::logic_error("palette " + std::to_string(showCommand) + " does not exist");
-    found->second->Show(true);
+    PaletteOf(showCommand).Show(true);
 }
 
 void Win32UiBackend::HidePalette(int showCommand) {
-    const auto found = palettes_.find(showCommand);
-    if (found == palettes_.end())
-        throw std::logic_error("palette " + std::to_string(showCommand) + " does not exist");
-    found->second->Show(false);
+    PaletteOf(showCommand).Show(false);
 }
 
 void Win32UiBackend::DestroyPalette(int showCommand) {
@@ -749,6 +850,35 @@ void Win32UiBackend::DestroyPalette(int showCommand) {
 bool Win32UiBackend::IsPaletteShown(int showCommand) const {
     const auto found = palettes_.find(showCommand);
     return found != palettes_.end() && found->second->IsShown();
+}
+
+TPaletteWindow& Win32UiBackend::PaletteOf(int showCommand) const {
+    const auto found = palettes_.find(showCommand);
+    if (found == palettes_.end())
+        throw std::logic_error("palette " + std::to_string(showCommand) + " does not exist");
+    return *found->second;
+}
+
+VRect Win32UiBackend::PaletteScreenRect(int showCommand) const {
+    return PaletteOf(showCommand).ClientScreenRect();
+}
+
+void Win32UiBackend::MovePalette(int showCommand, VPoint screenTopLeft) {
+    PaletteOf(showCommand).MoveClientTo(screenTopLeft);
+}
+
+void Win32UiBackend::MovePaletteHome(int showCommand) {
+    PaletteOf(showCommand).MoveHome();
+}
+
+bool Win32UiBackend::IsWorkWindowMaximized() const {
+    return frame_ && IsZoomed(frame_);
+}
+
+void Win32UiBackend::MaximizeWorkWindow(bool maximized) {
+    CreateWorkWindow();
+    if (bool(IsZoomed(frame_)) != maximized)
+        ShowWindow(frame_, maximized ? SW_MAXIMIZE : SW_RESTORE);
 }
 
 framework::IProgressUi& Win32UiBackend::Progress() {

@@ -68,6 +68,8 @@ public:
                                              const std::filesystem::path& file) override;
     void Invalidate(ViewId view, const VRect& rect) override;
     void Scroll(ViewId view, const VRect& rect, VPoint by) override;
+    void SetScrollBars(ViewId view, const FScrollBarState& horizontal,
+                       const FScrollBarState& vertical) override;
     void FillBackground(void* platformContext, const VRegion& clientArea) override;
     void TakeCapture(ViewId view) override;
     void ReleaseCapture() override;
@@ -77,6 +79,11 @@ public:
     void HidePalette(int showCommand) override;
     void DestroyPalette(int showCommand) override;
     bool IsPaletteShown(int showCommand) const override;
+    VRect PaletteScreenRect(int showCommand) const override;
+    void MovePalette(int showCommand, VPoint screenTopLeft) override;
+    void MovePaletteHome(int showCommand) override;
+    bool IsWorkWindowMaximized() const override;
+    void MaximizeWorkWindow(bool maximized) override;
     void RebuildMenus(int tableVersion) override;
     framework::IProgressUi& Progress() override;
 
@@ -104,18 +111,23 @@ private:
     // True when the message was consumed before dispatch.
     bool PreTranslate(const MSG& message);
     void DeliverPending();
+    // A scroll bar's request, delivered at once: the thumb is dragged inside the system's own
+    // loop, which the view follows while it runs.
+    void QueueScroll(bool vertical, HWND window, WPARAM request);
     // Runs `work` and keeps an exception it throws until the loop can rethrow it.
     template <typename Work> void Guarded(Work&& work);
 
     View& ViewOf(ViewId view);
     const View& ViewOf(ViewId view) const;
     std::optional<ViewId> ViewOfWindow(HWND window) const;
+    TPaletteWindow& PaletteOf(int showCommand) const;
     TabletPacket TabletPacketOf(const platform::TabletPacketData& packet) const;
 
     TShellSetup setup_;
     ILoopClient* client_ = nullptr;
     std::optional<int> quit_;
     std::deque<SessionEvent> pending_;
+    bool delivering_ = false;
     std::exception_ptr failure_;
     HWND frame_ = nullptr;
     std::map<ViewId, View> views_;
@@ -124,6 +136,13 @@ private:
     std::vector<TAccelerator> accelerators_;
     char16_t keyLeftOfOne_ = u'`';
     std::map<int, std::unique_ptr<TPaletteWindow>> palettes_;
+    // Where the next palette opens: the column's right edge, the next free row, and the left
+    // edge of the widest palette in the column so far.
+    struct PaletteColumn {
+        LONG right = 0;
+        LONG nextTop = 0;
+        LONG left = 0;
+    } paletteColumn_;
     std::unique_ptr<TProgressStrip> progress_;
     std::unique_ptr<platform::WintabContext> tablet_;
 };
