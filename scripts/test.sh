@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds every preset and runs every suite: the native tests (plain and under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the pointer sampler's under ThreadSanitizer), the checks of the Windows DLLs, the Windows tier under Wine,
-# the 32-bit x86 build of the host and the plug-in's tests under qemu-i386, and a short fuzzing
-# run. Prints one line per stage; exits non-zero when any stage fails.
+# Builds the presets and runs every suite: the native tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the pointer sampler's under ThreadSanitizer), the checks of the
+# Windows DLLs, the Windows tier under Wine, the 32-bit x86 build of the host and the plug-in's
+# tests under qemu-i386, and a short fuzzing run. Prints one line per stage; exits non-zero when
+# any stage fails.
+#
+# The plain debug build (the dev preset) is not built here: it compiles the same sources with
+# the same compiler and would run the same tests with less checking.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +31,34 @@ stage() {
   rm -f "$log"
 }
 
+# start_stage NAME COMMAND...: a stage that runs in the background while the next ones run;
+# finish_stages waits for them and prints their lines (the time is until each was seen done).
+background=()
+start_stage() {
+  local name=$1 log
+  shift
+  log=$(mktemp)
+  "$@" >"$log" 2>&1 &
+  background+=("$!|$SECONDS|$log|$name")
+}
+finish_stages() {
+  local entry pid start log name
+  for entry in "${background[@]}"; do
+    IFS='|' read -r pid start log name <<<"$entry"
+    if wait "$pid"; then
+      summary+=("PASS  $name ($((SECONDS - start)) s)")
+      echo "PASS  $name ($((SECONDS - start)) s)"
+    else
+      summary+=("FAIL  $name ($((SECONDS - start)) s)")
+      echo "FAIL  $name ($((SECONDS - start)) s) -- last lines:"
+      tail -n 60 "$log"
+      status=1
+    fi
+    rm -f "$log"
+  done
+  background=()
+}
+
 # build PRESET [TARGET...]: every target of the preset, or only those named.
 build() {
   local preset=$1
@@ -44,8 +76,6 @@ stage "folder layers (layers.txt)" scripts/check_layers.sh
 # The 32-bit build ships only the plug-in; our host and its tools are 64-bit.
 stage "build win32 (Selvage.8bf)" build win32 selvage_dll
 stage "build win64 (Selvage64.8bf, selvage-host.exe)" build win64
-stage "build dev" build dev
-stage "tests dev" ctest_preset dev
 stage "build asan" build asan
 stage "tests asan" ctest_preset asan
 # The pointer sampler is the one place where two threads meet: its tests run under
@@ -82,12 +112,15 @@ else
   status=1
 fi
 rm -f "$i386_log"
+# The Windows tier mostly waits for Wine and its windows: the fuzzer runs meanwhile.
 if [ -x tests/windows/wine_tier.sh ]; then
-  stage "windows tier (wine64)" tests/windows/wine_tier.sh
+  start_stage "windows tier (wine64)" env SELVAGE_NATIVE_HOST=build/asan/host/selvage-host \
+    tests/windows/wine_tier.sh
 fi
 if [ -x fuzz/run.sh ]; then
   stage "fuzz (preferences reader, 60 s)" fuzz/run.sh 60
 fi
+finish_stages
 
 echo
 printf '%s\n' "${summary[@]}"

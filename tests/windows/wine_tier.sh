@@ -8,8 +8,8 @@
 # and writes the same session as a script. The results must equal, byte for byte, what the
 # native build returns for the same input and the same script.
 #
-# Needs the win64 and dev builds. Skips (exit 0, with a line saying why) when Wine or Xvfb is
-# missing; fails on any wrong answer.
+# Needs the win64 build and a native one (dev, or the host named by SELVAGE_NATIVE_HOST). Skips
+# (exit 0, with a line saying why) when Wine or Xvfb is missing; fails on any wrong answer.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -20,7 +20,8 @@ exe=$win/host/selvage-host.exe
 dll=$win/win/Selvage64.8bf
 driver=$win/win/dialog_driver.exe
 user=$win/win/session_driver.exe
-native=build/dev/host/selvage-host
+# The native host that replays the sessions: the dev build's unless told otherwise.
+native=${SELVAGE_NATIVE_HOST:-build/dev/host/selvage-host}
 
 for tool in "$wine" "$(command -v xvfb-run || true)"; do
   if [ -z "$tool" ] || [ ! -x "$tool" ]; then
