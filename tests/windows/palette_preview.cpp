@@ -3,13 +3,15 @@
 //
 // The tools are made here as the session makes them; the keep and drop lists get a few sets of
 // colours (one switched off) and the magic brush is the current tool. Pictures: every pane at
-// 100 %, the toolbox and the options again at 200 %, and the options of a few more tools.
+// 100 %, the toolbox, the options and the keep/drop details again at 200 %, the options of a few
+// more tools, and the keep/drop details scrolled to their end and for a CMYK document.
 
 #include <windows.h>
 
 #include "framework/tool.h"
 #include "framework/tool_ids.h"
 #include "framework/view_tools.h"
+#include "image/image_mode.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "paths/magic_path_tool.h"
 #include "paths/path_tool.h"
@@ -23,11 +25,16 @@
 #include "tools/magic_brush_tool.h"
 #include "tools/magic_fill_tool.h"
 #include "tools/wand_tool.h"
+#include "ui/command_table.h"
+#include "ui/win32/colour_list_pane.h"
+#include "ui/win32/keep_drop_details_pane.h"
 #include "ui/win32/palette_pane.h"
 #include "ui/win32/window_picture.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -65,8 +72,8 @@ bool Capture(HWND window, const std::filesystem::path& file) {
 }
 
 // Shows the pane of `command` in a window at `dpi` (the pane's sizes; the fonts follow it
-// too) and saves it.
-bool Preview(int command, int dpi, const std::filesystem::path& file) {
+// too) and saves it; with `toEnd`, scrolled to the end of its contents.
+bool Preview(int command, int dpi, const std::filesystem::path& file, bool toEnd = false) {
     const HWND window =
         CreateWindowExW(WS_EX_TOOLWINDOW, L"PalettePreview", L"Palette", WS_POPUP | WS_BORDER, 20,
                         20, 100, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -85,6 +92,14 @@ bool Preview(int command, int dpi, const std::filesystem::path& file) {
     pane->Layout(size, dpi);
     pane->Refresh();
     Pump();
+    if (toEnd)
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM) {
+                SendMessageW(child, WM_VSCROLL, SB_BOTTOM, 0);
+                return TRUE;
+            },
+            0);
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
@@ -96,12 +111,35 @@ bool Preview(int command, int dpi, const std::filesystem::path& file) {
     return saved;
 }
 
-void FillLists() {
-    auto sample = [](TKeepDropList& list, std::initializer_list<uint32_t> colours) {
+// The channel bytes of a document's pixel of colour 0xRRGGBB.
+using TPixelOf = std::array<uint8_t, 4> (*)(uint32_t rgb);
+
+std::array<uint8_t, 4> RgbPixel(uint32_t rgb) {
+    return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0};
+}
+
+// CMYK as our host converts it: the brightest channel is the black byte and the others are
+// relative to it (a byte of 255 is no ink).
+std::array<uint8_t, 4> CmykPixel(uint32_t rgb) {
+    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    const int k = std::max({r, g, b, 1});
+    return {uint8_t((r * 255 + k / 2) / k), uint8_t((g * 255 + k / 2) / k),
+            uint8_t((b * 255 + k / 2) / k), uint8_t(k)};
+}
+
+COLORREF CmykScreenColour(uint32_t packed) {
+    const int k = int(packed >> 24);
+    auto ink = [k](uint32_t byte) { return (int(byte & 0xFF) * k + 127) / 255; };
+    return RGB(ink(packed), ink(packed >> 8), ink(packed >> 16));
+}
+
+void FillLists(TPixelOf pixelOf) {
+    KeepList().Clear();
+    DropList().Clear();
+    auto sample = [pixelOf](TKeepDropList& list, std::initializer_list<uint32_t> colours) {
         for (uint32_t c : colours) {
             list.StartNewColour();
-            const uint8_t pixel[4] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 0};
-            list.AddSample(pixel);
+            list.AddSample(pixelOf(c).data());
         }
     };
     sample(KeepList(), {0xC8875A, 0xB9774B, 0xE0B08A, 0x8A5A3A, 0xF2D4B8, 0x6B4226, 0xD89C6E});
@@ -153,7 +191,7 @@ int wmain(int argc, wchar_t** argv) {
     static TWandTool wand;
     static THiliterTool keepHighlighter{true};
     static THiliterTool dropHighlighter{false};
-    FillLists();
+    FillLists(RgbPixel);
     SelectTool(magicBrush);
 
     bool ok = true;
@@ -162,8 +200,11 @@ int wmain(int argc, wchar_t** argv) {
     ok &= Preview(1960, 96, out / "keep-colours.png");
     ok &= Preview(1962, 96, out / "drop-colours.png");
     ok &= Preview(1964, 96, out / "tool-tips.png");
+    ok &= Preview(command_id::kKeepDropDetails, 96, out / "keep-drop-details.png");
+    ok &= Preview(command_id::kKeepDropDetails, 96, out / "keep-drop-details-end.png", true);
     ok &= Preview(1963, 192, out / "toolbox-200.png");
     ok &= Preview(1940, 192, out / "options-200.png");
+    ok &= Preview(command_id::kKeepDropDetails, 192, out / "keep-drop-details-200.png");
     const struct {
         FTool* tool;
         const char* name;
@@ -177,6 +218,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     SelectTool(magicPen);
     ok &= Preview(1964, 96, out / "tool-tips-magic-pen.png");
+    // The same colours sampled from a CMYK document.
+    FillLists(CmykPixel);
+    ui::win32::SetKeepDropDetailsMode(mode::CMYK);
+    ui::win32::SetSwatchColourConverter(CmykScreenColour);
+    ok &= Preview(command_id::kKeepDropDetails, 96, out / "keep-drop-details-cmyk.png");
+    ui::win32::SetSwatchColourConverter({});
     PopToolsTo(nullptr);
     return ok ? 0 : 1;
 }

@@ -35,6 +35,10 @@ void SetSwatchColourConverter(TSwatchColourConverter converter) {
     SwatchConverter() = std::move(converter);
 }
 
+const TSwatchColourConverter& SwatchColourConverter() {
+    return SwatchConverter();
+}
+
 TColourListPane::TColourListPane(HWND palette, HWND commandTarget, bool keep)
     : commandTarget_(commandTarget), keep_(keep),
       eyedropper_(keep ? tool_id::kKeepEyedropper : tool_id::kDropEyedropper) {

@@ -18,6 +18,8 @@ namespace ui::win32 {
 // Sets how list colours (the document's channel bytes) become screen colours; the session
 // sets it for the document's image mode. Empty: the first three bytes are red, green, blue.
 void SetSwatchColourConverter(TSwatchColourConverter converter);
+// The converter set last (empty when none is).
+const TSwatchColourConverter& SwatchColourConverter();
 
 class TColourListPane final : public IPalettePane {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // The contents of a palette window: the options of the current tool, the toolbox, the keep and
-// drop colour lists, and the tool tips and shortcuts.
+// drop colour lists, the tool tips and shortcuts, and the keep/drop details.
 //
 // The work window's shell makes the palette window (a tool window with its caption and place)
 // and asks MakePalettePane for what goes inside it. A pane creates its child controls in the
@@ -36,7 +36,8 @@ public:
 };
 
 // The pane of the palette shown by `showCommand` (1940 options, 1960 keep colours, 1962 drop
-// colours, 1963 toolbox, 1964 tool tips), its controls created in `palette`.
+// colours, 1963 toolbox, 1964 tool tips, 32956 keep/drop details), its controls created in
+// `palette`.
 std::unique_ptr<IPalettePane> MakePalettePane(int showCommand, HWND palette, HWND commandTarget);
 
 } // namespace ui::win32

@@ -49,4 +49,17 @@ constexpr int kHandHints = 19222;
 constexpr int kZoomHints = 19223;
 constexpr int kEraseRestoreKey = 19224;
 
+// Keep/drop details.
+constexpr int kKeepColours = 19240;
+constexpr int kDropColours = 19241;
+constexpr int kAllOn = 19242;  // "%1" is how many colours are on
+constexpr int kSomeOn = 19243; // "%1" of "%2" colours are on
+constexpr int kSetOff = 19244; // "%1" is the set's number
+constexpr int kNoColours = 19245;
+// The names of the channels, separated by spaces.
+constexpr int kRgbChannels = 19250;
+constexpr int kGreyChannel = 19251;
+constexpr int kCmykChannels = 19252;
+constexpr int kLabChannels = 19253;
+
 } // namespace ui::win32::palette_text

@@ -7,6 +7,7 @@
 #include "ui/menu_texts.h"
 #include "ui/win32/colour_list_pane.h"
 #include "ui/win32/gdi_handles.h"
+#include "ui/win32/keep_drop_details_pane.h"
 #include "ui/win32/options_pane.h"
 #include "ui/win32/palette_control.h"
 #include "ui/win32/palette_window.h"
@@ -183,6 +184,7 @@ TabletPacket Win32UiBackend::TabletPacketOf(const platform::TabletPacketData& pa
 Win32UiBackend::Win32UiBackend(const TShellSetup& setup)
     : setup_(setup), progress_(std::make_unique<TProgressStrip>()) {
     SetDecontaminationProbe(setup.decontaminationPossible);
+    SetKeepDropDetailsMode(setup.imageMode);
     if (setup.screenColour)
         SetSwatchColourConverter([convert = setup.screenColour](uint32_t packed) {
             const uint32_t rgb = convert(packed);
