@@ -9,6 +9,8 @@ packages=(
   libpixman-1-dev libstb-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine64 xvfb xauth x11-utils
+  # A font with Chinese characters, for the Windows tier's session in Chinese.
+  fonts-wqy-microhei
 )
 if [ $# -gt 0 ]; then
   packages=("$@")

@@ -29,8 +29,8 @@ VRect Shifted(const VRect& r, VPoint by) {
 
 // ---- THostView
 
-THostView::THostView(IUiBackend& backend, VPoint clientSize, VPoint documentSize)
-    : backend_(backend), id_(backend.OpenView(clientSize, this)) {
+THostView::THostView(IUiBackend& backend, VPoint clientSize, VPoint documentSize, ViewKind kind)
+    : backend_(backend), id_(backend.OpenView(clientSize, this, kind)) {
     framework::SetEndTrackingHandler(&THostView::EndTrackingHandler);
     geometry_.SetDocumentSize(documentSize);
     geometry_.Resize(clientSize);
@@ -127,7 +127,11 @@ bool THostView::ZoomTo(const VRect& document, double scale) {
 }
 
 void THostView::FitOnScreen(bool snap) {
-    geometry_.FitOnScreen(geometry_.ClientSize(), snap);
+    FitInto(geometry_.ClientSize(), snap);
+}
+
+void THostView::FitInto(VPoint available, bool snap) {
+    geometry_.FitOnScreen(available, snap);
     geometry_.ScrollTo(geometry_.VisibleRect());
     InvalidateAll();
     ContentChanged();
@@ -252,7 +256,7 @@ VPoint THostView::ScreenToView(VPoint screen) const {
 // ---- TWorkView
 
 TWorkView::TWorkView(IUiBackend& backend, VPoint clientSize, VPoint documentSize)
-    : THostView(backend, clientSize, documentSize) {
+    : THostView(backend, clientSize, documentSize, ViewKind::Work) {
     UpdateScrollBars();
 }
 
@@ -283,6 +287,21 @@ void TWorkView::ContentChanged() {
         TMapView::RefreshMarks();
     if (Geometry().Scale() != captionScale_)
         UpdateCaption();
+}
+
+void TWorkView::FitOnScreen(bool snap) {
+    if (Backend().IsWorkWindowMaximized()) {
+        THostView::FitOnScreen(snap);
+        return;
+    }
+    const VPoint room = Backend().WorkViewRoom();
+    FitInto(room, snap);
+    const VPoint content = Geometry().ContentSize();
+    const VPoint client{std::clamp(content.v, 1, room.v), std::clamp(content.h, 1, room.h)};
+    Backend().FitWorkWindowAround(Id(), client);
+    Resize(client);
+    ScrollTo(VRect{0, 0, client.v, client.h});
+    InvalidateAll();
 }
 
 void TWorkView::UpdateScrollBars() {
@@ -362,7 +381,7 @@ void TWorkView::ActualPixels() {
 // ---- TMapView
 
 TMapView::TMapView(IUiBackend& backend, VPoint clientSize, VPoint documentSize)
-    : THostView(backend, clientSize, documentSize) {
+    : THostView(backend, clientSize, documentSize, ViewKind::Navigator) {
     SetSnap(true);
     navigators.push_back(this);
     DrawMark();

@@ -33,7 +33,7 @@ class THostView : public FMagnifiedToolView, public IViewPainter, public IDocume
 public:
     // Opens a backend view of `clientSize` showing a document of `documentSize` (v = height,
     // h = width) at scale 1, scrolled to the top-left (or centred).
-    THostView(IUiBackend& backend, VPoint clientSize, VPoint documentSize);
+    THostView(IUiBackend& backend, VPoint clientSize, VPoint documentSize, ViewKind kind);
     THostView(const THostView&) = delete;
     THostView& operator=(const THostView&) = delete;
     // The view joins the host document, whose changes it repaints.
@@ -105,6 +105,9 @@ protected:
     virtual void BeforeMouseDown() {}
 
     void SetSnap(bool snap) { geometry_.SetSnap(snap); }
+    // Fits the whole document into a client area of `available` (which may differ from the
+    // present one), rescrolled and repainted.
+    void FitInto(VPoint available, bool snap);
     VRect ClientRect() const;
     IUiBackend& Backend() { return backend_; }
 
@@ -145,6 +148,10 @@ public:
     void ZoomIn();
     void ZoomOut();
     void ActualPixels();
+    // Fits the whole image into the view. While the work window is not maximised, the image is
+    // fitted into the room the screen leaves and the window is then sized around it, scrolled to
+    // the top left.
+    void FitOnScreen(bool snap) override;
 
 protected:
     void ContentChanged() override;

@@ -28,6 +28,7 @@
 namespace ui {
 
 using ViewId = int;
+enum class ViewKind { Work, Navigator };
 
 // Receives what the message loop delivers. The loop calls OnEvent for each input event (view
 // size, keys, mouse, wheel, commands, pointer samples, tablet packets, waits) and, when no
@@ -84,8 +85,13 @@ public:
 
     // Views. The size is the client size in pixels (v = height, h = width), each at least 1.
     // A view opens shown; `painter` (may be null: nothing is painted) must outlive the view.
-    virtual ViewId OpenView(VPoint size, IViewPainter* painter) = 0;
-    ViewId OpenView(VPoint size) { return OpenView(size, nullptr); }
+    // The work view fills the work window; a navigator is a small window of its own, and may
+    // open before the work view does (navigators come back from the preferences first).
+    virtual ViewId OpenView(VPoint size, IViewPainter* painter, ViewKind kind) = 0;
+    ViewId OpenView(VPoint size, IViewPainter* painter) {
+        return OpenView(size, painter, ViewKind::Work);
+    }
+    ViewId OpenView(VPoint size) { return OpenView(size, nullptr, ViewKind::Work); }
     virtual void ResizeView(ViewId view, VPoint size) = 0;
     virtual void CloseView(ViewId view) = 0;
     // The caption of the window that holds the view.
@@ -143,6 +149,12 @@ public:
     // The work window fills the screen (maximised) or stands as a window of its own.
     virtual bool IsWorkWindowMaximized() const = 0;
     virtual void MaximizeWorkWindow(bool maximized) = 0;
+    // The largest client area the work view can have when its window is not maximised: the
+    // screen's work area inset by 2 pixels, less the window's frame around the view.
+    virtual VPoint WorkViewRoom() const = 0;
+    // Sizes the work window (not maximised) around a work view of `clientSize`, then activates
+    // it and brings it to the front.
+    virtual void FitWorkWindowAround(ViewId view, VPoint clientSize) = 0;
 
     // Builds the menus again from the command tables; `tableVersion` is their version.
     virtual void RebuildMenus(int tableVersion) = 0;

@@ -72,6 +72,29 @@ TEST_F(ViewWorld, ScrollBarsShowWhereTheViewIsAndTheirRequestsScrollIt) {
     EXPECT_EQ(backend.ScrollBarsOf(work.Id())->first.maximum, 300);
 }
 
+// Not maximised, the work window is sized around the fitted image: the view shows all of it
+// from the top left, and the scroll bars have nothing to scroll.
+TEST_F(ViewWorld, FitOnScreenSizesARestoredWorkWindowAroundTheImage) {
+    backend.MaximizeWorkWindow(false);
+    work.FitOnScreen(true);
+    const VPoint room = backend.WorkViewRoom();
+    const double scale = work.Geometry().Scale();
+    EXPECT_EQ(scale, 1.0 / 2) << "the largest zoom level that fits 3000 x 2000 into the room";
+    EXPECT_EQ(work.Geometry().ClientSize(), (VPoint{1000, 1500}));
+    EXPECT_EQ(backend.FramebufferOf(work.Id()).Width(), 1500);
+    EXPECT_EQ(work.Geometry().VisibleRect(), XRect(0, 0, 1000, 1500));
+    const auto bars = backend.ScrollBarsOf(work.Id());
+    EXPECT_GE(bars->first.page, bars->first.maximum);
+    EXPECT_GE(bars->second.page, bars->second.maximum);
+    EXPECT_LE(1500, room.h);
+
+    // Maximised, the view keeps its size and the image is fitted into it.
+    backend.MaximizeWorkWindow(true);
+    work.FitOnScreen(false);
+    EXPECT_EQ(work.Geometry().ClientSize(), (VPoint{1000, 1500}));
+    EXPECT_EQ(work.Geometry().Scale(), 1.0 / 2);
+}
+
 TEST_F(ViewWorld, ZoomToolClickZoomsOneLevelAndDragFitsTheArea) {
     struct Case {
         const char* name;

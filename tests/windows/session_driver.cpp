@@ -266,6 +266,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(script, "# Written by the Windows tier's session driver.\nview %d %d\n",
                  int(client.right), int(client.bottom));
     Log("work view %s%d x %d", "", int(client.right), int(client.bottom));
+    Log("work window %s", IsZoomed(frame) ? "maximised" : "not maximised");
 
     Command(kResetWorkspace);
     Command(kActualPixels);
@@ -312,6 +313,7 @@ int wmain(int argc, wchar_t** argv) {
     Command(kNewNavigator);
     ok = DragInNavigator(-6, -4) && ok;
     ok = Picture("scrolled") && ok;
+    Log("work window %s at the end", IsZoomed(frame) ? "maximised" : "not maximised");
     Command(kSaveApply);
     std::fclose(script);
     Log(ok ? "done" : "done with failures");

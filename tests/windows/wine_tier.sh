@@ -47,6 +47,12 @@ cat >"$work/session.sh" <<SESSION
 set -u
 # A fresh prefix is set up once, before anything else starts Wine.
 "$wine" wineboot --init >/dev/null 2>&1
+# Wine's own interface font has no Chinese characters: they are taken from a Chinese font of
+# the system, as a Chinese Windows takes them from its own.
+if [ -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ]; then
+  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+fi
 "$(dirname "$wine")/wineserver" -w
 "$wine" "$root/$driver" '$(winpath "$work/dialogs.log")' '$(winpath "$work/stop")' &
 driver=\$!
@@ -68,11 +74,11 @@ user=\$!
 LIMIT=240 run filter filter --image '$(winpath "$root/samples/chelsea.png")' --out '$(winpath "$work/layer.png")' --module '$(winpath "$root/$dll")'
 wait \$user
 echo \$? >"$work/user.rc"
-# The same for the selection plug-in, whose Mode menu differs.
+# The same for the selection plug-in, whose Mode menu differs, with the interface in Chinese.
 mkdir -p "$work/select-session"
 "$wine" "$root/$user" '$(winpath "$work/select-session")' >"$work/select-user.out" 2>&1 &
 user=\$!
-LIMIT=240 run select select --image '$(winpath "$root/samples/chelsea.png")' --out-selection '$(winpath "$work/selection.png")' --module '$(winpath "$root/$dll")'
+SELVAGE_LANGUAGE=zh LIMIT=240 run select select --image '$(winpath "$root/samples/chelsea.png")' --out-selection '$(winpath "$work/selection.png")' --module '$(winpath "$root/$dll")'
 wait \$user
 echo \$? >"$work/select-user.rc"
 run workpath workpath --image '$(winpath "$root/samples/chelsea.png")' --selection '$(winpath "$root/samples/chelsea-selection.png")' --choke 50 --tolerance 30 --records '$(winpath "$work/path.bin")' --module '$(winpath "$root/$dll")'
@@ -111,6 +117,9 @@ check "prepare without an output channel is refused (exit 1)" test "$(rc refused
 check "its message 1011 was shown and answered" has dialogs.log "The mask cannot be stored in a colour channel"
 check "the stand-in user worked the work window to the end" test "$(rc user)" = 0
 check "the filter's session ended with Save/Apply" test "$(rc filter)" = 0
+check "the work window stayed maximised through both sessions (kept in the preferences)" \
+  test "$(cat "$work"/session/driver.log "$work"/select-session/driver.log 2>/dev/null |
+    grep -c '^work window maximised')" = 4
 check "a picture of the work window in each view mode" \
   test "$(ls "$work"/session/*.png 2>/dev/null | wc -l)" -ge 5
 "$native" filter --image samples/chelsea.png --script "$work/session/native-session.txt" \

@@ -63,7 +63,7 @@ const HeadlessUiBackend::View& HeadlessUiBackend::ViewOf(ViewId view) const {
     return const_cast<HeadlessUiBackend*>(this)->ViewOf(view);
 }
 
-ViewId HeadlessUiBackend::OpenView(VPoint size, IViewPainter* painter) {
+ViewId HeadlessUiBackend::OpenView(VPoint size, IViewPainter* painter, ViewKind /*kind*/) {
     CheckSize(size);
     const ViewId id = nextView_++;
     View view;

@@ -53,6 +53,8 @@ public:
     static constexpr Rgba kBackground{0x5A, 0x5A, 0x5A, 0xFF};
     static constexpr int kMaxIdleCalls = 10000;
     static constexpr VPoint kPaletteSize{120, 200};
+    // The screen's work area, for a work window that is not maximised.
+    static constexpr VPoint kScreenSize{1040, 1920};
 
     // Scripting.
     void QueueEvent(SessionEvent event) { events_.push_back(std::move(event)); }
@@ -89,7 +91,7 @@ public:
     int RunLoop(ILoopClient& client) override;
     void QuitLoop(int exitCode) override { quit_ = exitCode; }
     using IUiBackend::OpenView;
-    ViewId OpenView(VPoint size, IViewPainter* painter) override;
+    ViewId OpenView(VPoint size, IViewPainter* painter, ViewKind kind) override;
     void ResizeView(ViewId view, VPoint size) override;
     void CloseView(ViewId view) override;
     void SetViewCaption(ViewId view, const std::u16string& caption) override;
@@ -116,6 +118,10 @@ public:
     void MovePaletteHome(int showCommand) override;
     bool IsWorkWindowMaximized() const override { return maximized_; }
     void MaximizeWorkWindow(bool maximized) override { maximized_ = maximized; }
+    VPoint WorkViewRoom() const override { return {kScreenSize.v - 4, kScreenSize.h - 4}; }
+    void FitWorkWindowAround(ViewId view, VPoint clientSize) override {
+        ResizeView(view, clientSize);
+    }
     void RebuildMenus(int tableVersion) override { menuRebuilds_.push_back(tableVersion); }
     framework::IProgressUi& Progress() override { return progress_; }
 

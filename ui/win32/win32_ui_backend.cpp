@@ -653,12 +653,14 @@ void Win32UiBackend::Paint(View& view, HWND window) {
     EndPaint(window, &paint);
 }
 
-ViewId Win32UiBackend::OpenView(VPoint size, IViewPainter* painter) {
+ViewId Win32UiBackend::OpenView(VPoint size, IViewPainter* painter, ViewKind kind) {
     if (size.v < 1 || size.h < 1)
         throw std::logic_error("a view needs a size of at least 1 by 1");
+    const bool work = kind == ViewKind::Work;
+    if (work && std::any_of(views_.begin(), views_.end(),
+                            [](const auto& entry) { return entry.second.work; }))
+        throw std::logic_error("the work window has its work view already");
     CreateWorkWindow();
-    const bool work = std::none_of(views_.begin(), views_.end(),
-                                   [](const auto& entry) { return entry.second.work; });
     const ViewId id = nextView_++;
     View& view = views_[id];
     view.painter = painter;
@@ -675,8 +677,10 @@ ViewId Win32UiBackend::OpenView(VPoint size, IViewPainter* painter) {
         AdjustWindowRectEx(&frame, kNavigatorStyle, FALSE, kNavigatorExStyle);
         RECT work{};
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        // (This view and the work view are in the list already.)
-        const int earlier = std::max(int(views_.size()) - 2, 0);
+        const int earlier =
+            int(std::count_if(views_.begin(), views_.end(),
+                              [](const auto& entry) { return !entry.second.work; })) -
+            1; // this one is in the list already
         const int cascade = earlier % 10 * GetSystemMetrics(SM_CYCAPTION);
         window = CreateWindowExW(
             kNavigatorExStyle, kViewClass, L"", kNavigatorStyle, work.left + cascade,
@@ -881,6 +885,33 @@ void Win32UiBackend::MaximizeWorkWindow(bool maximized) {
     CreateWorkWindow();
     if (bool(IsZoomed(frame_)) != maximized)
         ShowWindow(frame_, maximized ? SW_MAXIMIZE : SW_RESTORE);
+}
+
+SIZE Win32UiBackend::WorkWindowSizeFor(VPoint clientSize) const {
+    RECT view{0, 0, clientSize.h, clientSize.v};
+    AdjustWindowRectEx(&view, kWorkViewStyle & ~WS_CHILD, FALSE, 0);
+    RECT frame{0, 0, view.right - view.left, view.bottom - view.top};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, frame_ && GetMenu(frame_), 0);
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+VPoint Win32UiBackend::WorkViewRoom() const {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const SIZE around = WorkWindowSizeFor({0, 0});
+    return {std::max(int(work.bottom - work.top) - 4 - int(around.cy), 1),
+            std::max(int(work.right - work.left) - 4 - int(around.cx), 1)};
+}
+
+void Win32UiBackend::FitWorkWindowAround(ViewId id, VPoint clientSize) {
+    if (!ViewOf(id).work || !frame_)
+        return;
+    RECT placed{};
+    GetWindowRect(frame_, &placed);
+    const SIZE size = WorkWindowSizeFor(clientSize);
+    SetWindowPos(frame_, nullptr, placed.left, placed.top, size.cx, size.cy, SWP_NOZORDER);
+    SetActiveWindow(frame_);
+    SetForegroundWindow(frame_);
 }
 
 framework::IProgressUi& Win32UiBackend::Progress() {

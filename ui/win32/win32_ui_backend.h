@@ -57,7 +57,7 @@ public:
     int RunLoop(ILoopClient& client) override;
     void QuitLoop(int exitCode) override { quit_ = exitCode; }
     using IUiBackend::OpenView;
-    ViewId OpenView(VPoint size, IViewPainter* painter) override;
+    ViewId OpenView(VPoint size, IViewPainter* painter, ViewKind kind) override;
     void ResizeView(ViewId view, VPoint size) override;
     void CloseView(ViewId view) override;
     void SetViewCaption(ViewId view, const std::u16string& caption) override;
@@ -84,6 +84,8 @@ public:
     void MovePaletteHome(int showCommand) override;
     bool IsWorkWindowMaximized() const override;
     void MaximizeWorkWindow(bool maximized) override;
+    VPoint WorkViewRoom() const override;
+    void FitWorkWindowAround(ViewId view, VPoint clientSize) override;
     void RebuildMenus(int tableVersion) override;
     framework::IProgressUi& Progress() override;
 
@@ -106,6 +108,9 @@ private:
 
     void CreateWorkWindow();
     void LayOutWorkWindow();
+    // The work window's size for a work view of `clientSize` (its frame, menu bar and the view's
+    // scroll bars around it).
+    SIZE WorkWindowSizeFor(VPoint clientSize) const;
     void Paint(View& view, HWND window);
     void UpdateMenuItems(HMENU menu);
     // True when the message was consumed before dispatch.
