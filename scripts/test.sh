@@ -14,12 +14,10 @@ jobs=${SELVAGE_JOBS:-2}
 status=0
 summary=()
 
-stage() {
-  local name=$1
-  shift
-  local start=$SECONDS log
-  log=$(mktemp)
-  if "$@" >"$log" 2>&1; then
+# report NAME START OK LOG: the stage's line (and the end of its log when it failed).
+report() {
+  local name=$1 start=$2 ok=$3 log=$4
+  if [ "$ok" = yes ]; then
     summary+=("PASS  $name ($((SECONDS - start)) s)")
     echo "PASS  $name ($((SECONDS - start)) s)"
   else
@@ -29,6 +27,15 @@ stage() {
     status=1
   fi
   rm -f "$log"
+}
+
+stage() {
+  local name=$1
+  shift
+  local start=$SECONDS log ok=no
+  log=$(mktemp)
+  "$@" >"$log" 2>&1 && ok=yes
+  report "$name" "$start" "$ok" "$log"
 }
 
 # start_stage NAME COMMAND...: a stage that runs in the background while the next ones run;
@@ -42,19 +49,12 @@ start_stage() {
   background+=("$!|$SECONDS|$log|$name")
 }
 finish_stages() {
-  local entry pid start log name
+  local entry pid start log name ok
   for entry in "${background[@]}"; do
     IFS='|' read -r pid start log name <<<"$entry"
-    if wait "$pid"; then
-      summary+=("PASS  $name ($((SECONDS - start)) s)")
-      echo "PASS  $name ($((SECONDS - start)) s)"
-    else
-      summary+=("FAIL  $name ($((SECONDS - start)) s)")
-      echo "FAIL  $name ($((SECONDS - start)) s) -- last lines:"
-      tail -n 60 "$log"
-      status=1
-    fi
-    rm -f "$log"
+    ok=no
+    wait "$pid" && ok=yes
+    report "$name" "$start" "$ok" "$log"
   done
   background=()
 }

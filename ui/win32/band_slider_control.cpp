@@ -21,7 +21,7 @@ constexpr int kTrackThickness = 4;
 
 CBandSlider::CBandSlider(HWND parent, int id, int minimum, int maximum, Changed changed)
     : minimum_(minimum), maximum_(maximum), changed_(std::move(changed)), band_{minimum, maximum} {
-    const wchar_t* name = RegisterPaneClass(kClassName, &CBandSlider::Procedure);
+    const wchar_t* name = RegisterPaneClass(kClassName, &ControlProcedure<CBandSlider>);
     window_ =
         CreateWindowExW(0, name, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), PaneInstance(), this);
@@ -53,15 +53,6 @@ TSliderTrack CBandSlider::Track() const {
     GetClientRect(window_, &client);
     const int inset = Scale(kThumbHalfWidth + 1, Dpi());
     return {client.left + inset, client.right - 1 - inset, minimum_, maximum_};
-}
-
-LRESULT CALLBACK CBandSlider::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = WindowObject<CBandSlider>(window, message, lParam);
-    if (self && message == WM_NCCREATE)
-        self->window_ = window;
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return self->Handle(message, wParam, lParam);
 }
 
 LRESULT CBandSlider::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,8 @@
 
 #include "ui/band_slider_geometry.h"
 
+#include "ui/win32/window_object.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -31,7 +33,7 @@ public:
     TBand Band() const { return band_; }
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK ControlProcedure<CBandSlider>(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     TSliderTrack Track() const;
     int Dpi() const;

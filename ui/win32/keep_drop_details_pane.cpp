@@ -4,6 +4,7 @@
 #include "keepdrop/keep_drop_lists.h"
 #include "ui/win32/colour_list_pane.h"
 #include "ui/win32/palette_strings.h"
+#include "ui/win32/vertical_scroll.h"
 #include "ui/win32/window_object.h"
 
 #include <windowsx.h>
@@ -107,7 +108,7 @@ void SetKeepDropDetailsMode(int32_t mode) {
 
 TKeepDropDetailsPane::TKeepDropDetailsPane(HWND palette, HWND /*commandTarget*/)
     : mode_(DetailsMode()), channelNames_(ChannelNames(mode_)) {
-    const wchar_t* name = RegisterPaneClass(kClassName, &TKeepDropDetailsPane::Procedure);
+    const wchar_t* name = RegisterPaneClass(kClassName, &ControlProcedure<TKeepDropDetailsPane>);
     window_ = CreateWindowExW(0, name, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 0, 0, palette,
                               nullptr, PaneInstance(), this);
     rows_ = DetailsRows(KeepList(), DropList());
@@ -217,16 +218,6 @@ void TKeepDropDetailsPane::ScrollTo(int position) {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-LRESULT CALLBACK TKeepDropDetailsPane::Procedure(HWND window, UINT message, WPARAM wParam,
-                                                 LPARAM lParam) {
-    auto* self = WindowObject<TKeepDropDetailsPane>(window, message, lParam);
-    if (self && message == WM_NCCREATE)
-        self->window_ = window;
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return self->Handle(message, wParam, lParam);
-}
-
 LRESULT TKeepDropDetailsPane::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT:
@@ -237,45 +228,10 @@ LRESULT TKeepDropDetailsPane::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         UpdateScroll();
         return 0;
-    case WM_VSCROLL: {
-        RECT client{};
-        GetClientRect(window_, &client);
-        const int line = Scale(kColourHeight, dpi_);
-        int position = scroll_;
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            position -= line;
-            break;
-        case SB_LINEDOWN:
-            position += line;
-            break;
-        case SB_PAGEUP:
-            position -= client.bottom;
-            break;
-        case SB_PAGEDOWN:
-            position += client.bottom;
-            break;
-        case SB_TOP:
-            position = 0;
-            break;
-        case SB_BOTTOM:
-            position = height_;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info{};
-            info.cbSize = sizeof info;
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(window_, SB_VERT, &info);
-            position = info.nTrackPos;
-            break;
-        }
-        default:
-            break;
-        }
-        ScrollTo(position);
+    case WM_VSCROLL:
+        ScrollTo(
+            VerticalScrollTarget(window_, wParam, scroll_, Scale(kColourHeight, dpi_), height_));
         return 0;
-    }
     case WM_MOUSEWHEEL:
         ScrollTo(scroll_ -
                  GET_WHEEL_DELTA_WPARAM(wParam) * 3 * Scale(kColourHeight, dpi_) / WHEEL_DELTA);

@@ -16,6 +16,8 @@
 #include "ui/win32/palette_control.h"
 #include "ui/win32/palette_pane.h"
 
+#include "ui/win32/window_object.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -47,7 +49,7 @@ private:
         int value = 0;
     };
 
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK ControlProcedure<TKeepDropDetailsPane>(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     // Places the rows at the current dots per inch and redraws.
     void Arrange();

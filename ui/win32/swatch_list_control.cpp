@@ -2,6 +2,7 @@
 
 #include "base/message_box.h"
 #include "ui/win32/palette_strings.h"
+#include "ui/win32/vertical_scroll.h"
 #include "ui/win32/window_object.h"
 
 #include <windowsx.h>
@@ -43,7 +44,7 @@ void Report(TColourAdd result) {
 
 CSwatchList::CSwatchList(HWND parent, TKeepDropList& list, const TSwatchColourConverter& converter)
     : list_(list), converter_(converter) {
-    const wchar_t* name = RegisterPaneClass(kClassName, &CSwatchList::Procedure);
+    const wchar_t* name = RegisterPaneClass(kClassName, &ControlProcedure<CSwatchList>);
     window_ = CreateWindowExW(0, name, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 0, 0, parent,
                               nullptr, PaneInstance(), this);
     list_.Attach(this);
@@ -123,15 +124,6 @@ size_t CSwatchList::ListIndex(size_t set, size_t shown) const {
     return indices.empty() ? 0 : indices.back() + 1;
 }
 
-LRESULT CALLBACK CSwatchList::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = WindowObject<CSwatchList>(window, message, lParam);
-    if (self && message == WM_NCCREATE)
-        self->window_ = window;
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return self->Handle(message, wParam, lParam);
-}
-
 LRESULT CSwatchList::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT:
@@ -142,45 +134,9 @@ LRESULT CSwatchList::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         Rebuild();
         return 0;
-    case WM_VSCROLL: {
-        const int line = Scale(26, dpi_);
-        RECT client{};
-        GetClientRect(window_, &client);
-        int position = scroll_;
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            position -= line;
-            break;
-        case SB_LINEDOWN:
-            position += line;
-            break;
-        case SB_PAGEUP:
-            position -= client.bottom;
-            break;
-        case SB_PAGEDOWN:
-            position += client.bottom;
-            break;
-        case SB_TOP:
-            position = 0;
-            break;
-        case SB_BOTTOM:
-            position = layout_.height;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info{};
-            info.cbSize = sizeof info;
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(window_, SB_VERT, &info);
-            position = info.nTrackPos;
-            break;
-        }
-        default:
-            break;
-        }
-        ScrollTo(position);
+    case WM_VSCROLL:
+        ScrollTo(VerticalScrollTarget(window_, wParam, scroll_, Scale(26, dpi_), layout_.height));
         return 0;
-    }
     case WM_MOUSEWHEEL:
         ScrollTo(scroll_ - GET_WHEEL_DELTA_WPARAM(wParam) * Scale(52, dpi_) / WHEEL_DELTA);
         return 0;

@@ -20,6 +20,8 @@
 #include "ui/swatch_layout.h"
 #include "ui/win32/palette_control.h"
 
+#include "ui/win32/window_object.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -46,7 +48,7 @@ public:
     void ChangeEnded(TKeepDropList& list) override;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK ControlProcedure<CSwatchList>(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Rebuild();
     void UpdateScroll();
