@@ -4,7 +4,7 @@
 #include "keepdrop/keep_drop_lists.h"
 #include "ui/win32/colour_list_pane.h"
 #include "ui/win32/palette_strings.h"
-#include "ui/win32/vertical_scroll.h"
+#include "ui/win32/scroll_bar.h"
 #include "ui/win32/window_object.h"
 
 #include <windowsx.h>

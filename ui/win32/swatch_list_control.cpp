@@ -2,7 +2,7 @@
 
 #include "base/message_box.h"
 #include "ui/win32/palette_strings.h"
-#include "ui/win32/vertical_scroll.h"
+#include "ui/win32/scroll_bar.h"
 #include "ui/win32/window_object.h"
 
 #include <windowsx.h>

@@ -12,6 +12,7 @@
 #include "ui/win32/palette_control.h"
 #include "ui/win32/palette_window.h"
 #include "ui/win32/progress_strip.h"
+#include "ui/win32/scroll_bar.h"
 #include "ui/win32/window_dpi.h"
 #include "ui/win32/window_object.h"
 #include "ui/win32/window_picture.h"
@@ -296,16 +297,10 @@ void Win32UiBackend::QueueScroll(bool vertical, HWND window, WPARAM request) {
         scroll.part = ScrollPart::PageForward;
         break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        // The 32-bit tracking position, not the message's 16 bits.
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(window, vertical ? SB_VERT : SB_HORZ, &info);
+    case SB_THUMBPOSITION:
         scroll.part = ScrollPart::Thumb;
-        scroll.position = info.nTrackPos;
+        scroll.position = ThumbTrackPosition(window, vertical ? SB_VERT : SB_HORZ);
         break;
-    }
     case SB_TOP:
         scroll.part = ScrollPart::Top;
         break;
