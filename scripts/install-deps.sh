@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang pkg-config git ca-certificates
+  cmake ninja-build ccache g++ clang pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev libstb-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
