@@ -11,7 +11,7 @@
 
 #include "hostdoc/host_doc.h"
 #include "image/image_mode.h"
-#include "tools/set_opacity_action.h"
+#include "tools/actions/set_opacity_action.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // specks of at most 64 × 64 written into a one-bit bitmap), both on plain memory so that the
 // figures measure the algorithms and not the host's ports.
 
-#include "tools/flood_fill.h"
-#include "tools/speck_search.h"
+#include "tools/actions/flood_fill.h"
+#include "tools/actions/speck_search.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,9 +16,9 @@
 
 #include "bench_document.h"
 
-#include "tools/blur_action.h"
-#include "tools/blur_kernels.h"
-#include "tools/choke_action.h"
+#include "tools/actions/blur_action.h"
+#include "tools/actions/blur_kernels.h"
+#include "tools/actions/choke_action.h"
 
 #include <benchmark/benchmark.h>
 

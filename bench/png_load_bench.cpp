@@ -8,9 +8,9 @@
 // Run: build/release/bench/png_load_bench --benchmark_repetitions=3
 //        --benchmark_report_aggregates_only   (one command line)
 
-#include "host/file_io.h"
-#include "host/png_document.h"
-#include "host/png_io.h"
+#include "host/files/file_io.h"
+#include "host/files/png_document.h"
+#include "host/files/png_io.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,7 +21,7 @@
 #include "tools/blur_tool.h"
 #include "tools/brush_tool.h"
 #include "tools/magic_brush_tool.h"
-#include "tools/sample_ring.h"
+#include "tools/brush/sample_ring.h"
 
 #include <benchmark/benchmark.h>
 

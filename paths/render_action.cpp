@@ -3,7 +3,7 @@
 #include "framework/toolbox.h"
 #include "paths/document_path.h"
 #include "paths/path_outline.h"
-#include "tools/set_opacity_action.h"
+#include "tools/actions/set_opacity_action.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include "platform/headless/headless_platform.h"
 #include "plugin/selvage_application.h"
 #include "ui/command_table.h"
-#include "ui/headless/png_file.h"
+#include "ui/png_file.h"
 
 #include <charconv>
 #include <optional>

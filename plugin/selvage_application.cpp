@@ -14,9 +14,9 @@
 #include "prefs/workspace_file.h"
 #include "tools/area_image_loader.h"
 #include "tools/brush_tool.h"
-#include "tools/pen_pressure.h"
-#include "tools/revert_path.h"
-#include "tools/sample_ring.h"
+#include "tools/brush/pen_pressure.h"
+#include "tools/actions/revert_path.h"
+#include "tools/brush/sample_ring.h"
 
 #include <filesystem>
 #include <system_error>

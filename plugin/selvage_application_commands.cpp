@@ -28,7 +28,7 @@
 #include "tools/hiliter_tool.h"
 #include "tools/magic_brush_tool.h"
 #include "tools/magic_fill_tool.h"
-#include "tools/magic_tool_action.h"
+#include "tools/actions/magic_tool_action.h"
 #include "tools/mask_commands.h"
 #include "tools/wand_tool.h"
 

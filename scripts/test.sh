@@ -72,6 +72,9 @@ ctest_preset() {
   ctest --test-dir "build/$1" -j "$jobs" --output-on-failure
 }
 
+# The check of the floors first proves on a copy of the tree that it catches every kind of
+# include that reaches where it may not, then checks the tree itself.
+stage "folder check catches planted faults" scripts/check_layers_test.sh
 stage "folder layers (layers.txt)" scripts/check_layers.sh
 # The 32-bit build ships only the plug-in; our host and its tools are 64-bit.
 stage "build win32 (Selvage.8bf)" build win32 selvage_dll

@@ -4,8 +4,8 @@
 #include "framework/toolbox.h"
 #include "hostdoc/host_doc.h"
 #include "keepdrop/parameters.h"
-#include "tools/restore_action.h"
-#include "tools/set_airbrush_opacity_action.h"
+#include "tools/actions/restore_action.h"
+#include "tools/actions/set_airbrush_opacity_action.h"
 
 TAirbrushTool::TAirbrushTool() : TBrushTool(tool_id::kAirbrush, AirbrushSizeParameter()) {}
 

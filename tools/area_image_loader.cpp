@@ -3,7 +3,7 @@
 #include "hostdoc/host_doc.h"
 #include "image/tile_walk.h"
 #include "keepdrop/keep_drop_area.h"
-#include "tools/hiliter_erase_action.h"
+#include "tools/actions/hiliter_erase_action.h"
 
 #include <memory>
 #include <stdexcept>

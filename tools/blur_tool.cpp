@@ -3,7 +3,7 @@
 #include "framework/cursor.h"
 #include "framework/tool_ids.h"
 #include "keepdrop/parameters.h"
-#include "tools/blur_action.h"
+#include "tools/actions/blur_action.h"
 
 TBlurTool::TBlurTool() : TBrushTool(tool_id::kBlur, BlurSizeParameter()) {}
 

@@ -1,7 +1,7 @@
 #include "tools/choke_dialog.h"
 
 #include "hostdoc/host_doc.h"
-#include "tools/choke_action.h"
+#include "tools/actions/choke_action.h"
 #include "tools/choke_prefs.h"
 
 #include <algorithm>

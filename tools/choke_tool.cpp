@@ -8,8 +8,8 @@
 #include "image/image_mode.h"
 #include "image/tile_walk.h"
 #include "keepdrop/parameters.h"
-#include "tools/choke_action.h"
-#include "tools/mix.h"
+#include "tools/actions/choke_action.h"
+#include "image/mix.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "keepdrop/parameter.h"
 #include "prefs/preference_record.h"
 #include "tools/disc_sample.h"
-#include "tools/view_mapping.h"
+#include "tools/brush/view_mapping.h"
 
 namespace {
 

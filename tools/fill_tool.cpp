@@ -3,10 +3,10 @@
 #include "framework/cursor.h"
 #include "hostdoc/host_doc.h"
 #include "platform/platform.h"
-#include "tools/fill_opacity_action.h"
-#include "tools/restore_action.h"
-#include "tools/restore_fill_action.h"
-#include "tools/set_opacity_action.h"
+#include "tools/actions/fill_opacity_action.h"
+#include "tools/actions/restore_action.h"
+#include "tools/actions/restore_fill_action.h"
+#include "tools/actions/set_opacity_action.h"
 #include "tools/tool_point.h"
 
 #include <memory>

@@ -9,9 +9,9 @@
 #include "keepdrop/parameters.h"
 #include "platform/platform.h"
 #include "tools/disc_sample.h"
-#include "tools/magic_tool_action.h"
+#include "tools/actions/magic_tool_action.h"
 #include "tools/tool_point.h"
-#include "tools/view_mapping.h"
+#include "tools/brush/view_mapping.h"
 
 namespace {
 

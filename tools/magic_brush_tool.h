@@ -5,7 +5,7 @@
 // The button going down samples the colour under the pointer (a disc of 2.5 screen pixels) into
 // the clicked-colour sample, which the engine measures against when no keep or drop colour is
 // present; then the stroke runs as the brush's does, each piece of it a magic action over the
-// piece's coverage (tools/magic_tool_action.h). Apply Tool to All samples a disc of 4 image
+// piece's coverage (tools/actions/magic_tool_action.h). Apply Tool to All samples a disc of 4 image
 // pixels at the document's top-left corner and does one magic action over the whole document;
 // it is enabled only while a keep or drop colour is listed or an area is marked.
 //

@@ -5,8 +5,8 @@
 #include "hostdoc/host_doc.h"
 #include "keepdrop/parameters.h"
 #include "platform/platform.h"
-#include "tools/magic_fill_action.h"
-#include "tools/magic_fill_opacity_action.h"
+#include "tools/actions/magic_fill_action.h"
+#include "tools/actions/magic_fill_opacity_action.h"
 #include "tools/tool_point.h"
 
 #include <cmath>

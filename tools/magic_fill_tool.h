@@ -4,7 +4,7 @@
 // Under the cursor lies a square of s × s image pixels, s the speck size "MFAr" (1..127,
 // default 64; the Left/Right keys adjust it), whose top-left corner is the mouse position
 // minus s / 2 on both axes, clipped to the image. A click, and every drag step after it,
-// removes the specks lying wholly inside the square (tools/speck_search.h):
+// removes the specks lying wholly inside the square (tools/actions/speck_search.h):
 //   restore or dual mode: holes are filled (TMagicFillAction when the colours were modified,
 //     so they come back too; else TMagicFillOpacityAction);
 //   erase or dual mode: then blobs are erased (TMagicFillOpacityAction).

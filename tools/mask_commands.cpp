@@ -2,9 +2,9 @@
 
 #include "hostdoc/host_doc.h"
 #include "platform/platform.h"
-#include "tools/invert_action.h"
-#include "tools/revert_action.h"
-#include "tools/revert_opacity_action.h"
+#include "tools/actions/invert_action.h"
+#include "tools/actions/revert_action.h"
+#include "tools/actions/revert_opacity_action.h"
 
 #include <memory>
 

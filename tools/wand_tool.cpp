@@ -6,9 +6,9 @@
 #include "keepdrop/clicked_colour.h"
 #include "keepdrop/parameters.h"
 #include "platform/platform.h"
-#include "tools/magic_tool_action.h"
+#include "tools/actions/magic_tool_action.h"
 #include "tools/tool_point.h"
-#include "tools/wand_action.h"
+#include "tools/actions/wand_action.h"
 
 #include <cmath>
 #include <vector>

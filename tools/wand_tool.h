@@ -6,7 +6,7 @@
 // clicked-colour sample (keepdrop/clicked_colour.h), replacing it; every drag step samples
 // again and merges, so dragging over several shades widens the sampled range the engine uses
 // when no keep or drop colours exist. On release (unless cancelled), inside the image, the
-// wand floods from the release point with the engine's result (tools/wand_action.h): the
+// wand floods from the release point with the engine's result (tools/actions/wand_action.h): the
 // colour action when decontamination applies or when restoring after the colours were
 // modified, otherwise the mask action. A click that changes nothing makes no action.
 //

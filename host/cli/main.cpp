@@ -1,6 +1,6 @@
-// selvage-host: our host of the plug-in interface on the command line (host/command_line.h).
+// selvage-host: our host of the plug-in interface on the command line (host/cli/command_line.h).
 
-#include "host/command_line.h"
+#include "host/cli/command_line.h"
 
 #include <cstdio>
 #include <iostream>
@@ -24,7 +24,7 @@ template <class Body> int Guarded(Body body) {
 } // namespace
 
 #if defined(_WIN32)
-#include "host/win32_host_window.h"
+#include "host/win32/win32_host_window.h"
 
 #include <windows.h>
 

@@ -9,9 +9,9 @@
 //   ... use TChannelPorts, THostServices, host images ...
 //   std::vector<uint8_t> written = doc.TargetLayer()->transparency->Bytes();
 //
-// Documents: Document (host/document.h) has layers (bottom first; AddLayer makes the new one
+// Documents: Document (host/model/document.h) has layers (bottom first; AddLayer makes the new one
 // the target), alpha channels (AddAlpha), a selection (AddSelection) and per-channel Fill,
-// SetBytes, SetUniform, Bytes and At (host/channel.h). Bytes() reads what was written through
+// SetBytes, SetUniform, Bytes and At (host/model/channel.h). Bytes() reads what was written through
 // write ports; Bytes(ChannelView::Original) what read ports still see.
 //
 // Services: ScopedHostServices fills a filter record (or a selection block) for a document,
@@ -26,17 +26,17 @@
 //   host.Omit(hostapp::Service::AdvanceState);         // leave a service out of the records
 //   host.QueuePickerAnswer(std::array<int16_t, 4>{255, 0, 0, 0});  // the colour picker's answer
 //
-// Runner: RunFilter / RunSelection / RunAbout (host/protocol.h) drive a plug-in entry point
+// Runner: RunFilter / RunSelection / RunAbout (host/protocol/protocol.h) drive a plug-in entry point
 // (e.g. SELVAGEFILTER linked into the test) through the selector protocol and keep written
 // pixels only when every result was 0.
 //
 // Host thread only. One ScopedHostServices at a time.
 
-#include "host/channel.h"
-#include "host/document.h"
-#include "host/host.h"
-#include "host/protocol.h"
-#include "host/records.h"
+#include "host/model/channel.h"
+#include "host/model/document.h"
+#include "host/services/host.h"
+#include "host/protocol/protocol.h"
+#include "host/protocol/records.h"
 #include "hostapi/host_api.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/headless/dialog_script.h"
+#include "platform/dialog_script.h"
 #include "platform/headless/headless_platform.h"
 
 #include <cstdlib>

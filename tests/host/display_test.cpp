@@ -1,8 +1,8 @@
 // Display pixels: a known pixel map, display masks and overlays composed onto the host's
 // screen over its checkerboard.
 
-#include "host/colour.h"
-#include "host/display.h"
+#include "host/model/colour.h"
+#include "host/services/display.h"
 #include "host/testing/test_host.h"
 #include "hostapi/host_services.h"
 

@@ -6,7 +6,7 @@
 // number of counted allocations is written to the file SELVAGE_ALLOCATION_COUNT names, so a
 // sweep knows when N has passed the last one.
 
-#include "host/host.h"
+#include "host/services/host.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // ends with a message (exit 2) or as a clean run does, never aborts, and leaves every output
 // either complete or untouched, with no staging file behind.
 
-#include "host/file_io.h"
-#include "host/png_io.h"
+#include "host/files/file_io.h"
+#include "host/files/png_io.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Rows of samples into and out of a plug-in's interleaved pixels: every step and every row
 // length around the sixteen-sample blocks the copies take at a time.
 
-#include "host/pixel_memory.h"
+#include "host/model/pixel_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The checksums of the PNG integrity check, against the values every PNG and zlib stream
 // carries.
 
-#include "host/png_integrity.h"
+#include "host/files/png_integrity.h"
 
 #include <gtest/gtest.h>
 

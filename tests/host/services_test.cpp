@@ -1,7 +1,7 @@
 // Our host's services as a plug-in calls them: handles, buffers, properties, the basic suite,
 // colour services, and the fault injection that makes them fail on purpose.
 
-#include "host/colour.h"
+#include "host/model/colour.h"
 #include "host/testing/test_host.h"
 #include "hostapi/host_services.h"
 #include "hostapi/suite_error.h"

@@ -6,7 +6,7 @@
 
 #include "plugin/call_scope.h"
 
-#include "host/png_io.h"
+#include "host/files/png_io.h"
 #include "host/testing/test_host.h"
 #include "hostdoc/host_doc.h"
 #include "hostdoc/host_image.h"

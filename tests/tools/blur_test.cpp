@@ -5,8 +5,8 @@
 #include "hostdoc/host_image.h"
 #include "image/image_mode.h"
 #include "keepdrop/area_paint.h"
-#include "tools/blur_action.h"
-#include "tools/blur_kernels.h"
+#include "tools/actions/blur_action.h"
+#include "tools/actions/blur_kernels.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 #include "tool_fixture.h"
 
 #include "image/image_mode.h"
-#include "tools/brush_engine.h"
-#include "tools/brush_geometry.h"
-#include "tools/sample_ring.h"
+#include "tools/brush/brush_engine.h"
+#include "tools/brush/brush_geometry.h"
+#include "tools/brush/sample_ring.h"
 
 #include <cmath>
 

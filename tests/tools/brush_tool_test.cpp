@@ -8,9 +8,9 @@
 #include "keepdrop/area_paint.h"
 #include "keepdrop/parameters.h"
 #include "tools/airbrush_tool.h"
-#include "tools/brush_geometry.h"
+#include "tools/brush/brush_geometry.h"
 #include "tools/brush_tool.h"
-#include "tools/restore_action.h"
+#include "tools/actions/restore_action.h"
 
 #include <cmath>
 

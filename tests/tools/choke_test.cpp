@@ -2,7 +2,7 @@
 
 #include "tool_fixture.h"
 
-#include "tools/choke_action.h"
+#include "tools/actions/choke_action.h"
 #include "tools/choke_dialog.h"
 #include "tools/choke_prefs.h"
 

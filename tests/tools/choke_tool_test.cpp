@@ -11,7 +11,7 @@
 #include "image/tile_walk.h"
 #include "keepdrop/area_paint.h"
 #include "keepdrop/parameters.h"
-#include "tools/choke_action.h"
+#include "tools/actions/choke_action.h"
 #include "tools/choke_tool.h"
 
 #include <chrono>

@@ -7,10 +7,10 @@
 
 #include "framework/cursor.h"
 #include "hostdoc/host_image.h"
-#include "tools/fill_opacity_action.h"
+#include "tools/actions/fill_opacity_action.h"
 #include "tools/fill_tool.h"
-#include "tools/flood_fill.h"
-#include "tools/restore_fill_action.h"
+#include "tools/actions/flood_fill.h"
+#include "tools/actions/restore_fill_action.h"
 
 #include <pthread.h>
 

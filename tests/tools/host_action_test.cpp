@@ -8,10 +8,10 @@
 #include "hostdoc/host_doc.h"
 #include "image/image_mode.h"
 #include "platform/headless/headless_platform.h"
-#include "tools/host_action.h"
-#include "tools/invert_action.h"
-#include "tools/mix.h"
-#include "tools/set_opacity_action.h"
+#include "tools/actions/host_action.h"
+#include "tools/actions/invert_action.h"
+#include "image/mix.h"
+#include "tools/actions/set_opacity_action.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "mask_document_fixture.h"
 
-#include "tools/flood_fill.h"
+#include "tools/actions/flood_fill.h"
 #include "tools/magic_fill_tool.h"
-#include "tools/speck_search.h"
+#include "tools/actions/speck_search.h"
 #include "tools/wand_tool.h"
 
 #include <random>

@@ -13,8 +13,8 @@
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameters.h"
 #include "platform/headless/headless_platform.h"
-#include "tools/magic_tool_action.h"
-#include "tools/mix.h"
+#include "tools/actions/magic_tool_action.h"
+#include "image/mix.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "mask_document_fixture.h"
 
 #include "keepdrop/parameters.h"
-#include "tools/magic_tool_action.h"
+#include "tools/actions/magic_tool_action.h"
 #include "tools/mask_commands.h"
-#include "tools/revert_action.h"
-#include "tools/revert_opacity_action.h"
-#include "tools/set_opacity_action.h"
+#include "tools/actions/revert_action.h"
+#include "tools/actions/revert_opacity_action.h"
+#include "tools/actions/set_opacity_action.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // consumer running at once (this target also runs under ThreadSanitizer).
 
 #include "platform/headless/headless_platform.h"
-#include "tools/mouse_sampler.h"
-#include "tools/sample_ring.h"
+#include "tools/brush/mouse_sampler.h"
+#include "tools/brush/sample_ring.h"
 
 #include <gtest/gtest.h>
 

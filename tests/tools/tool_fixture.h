@@ -12,7 +12,7 @@
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "platform/headless/headless_platform.h"
-#include "tools/sample_ring.h"
+#include "tools/brush/sample_ring.h"
 
 #include <gtest/gtest.h>
 

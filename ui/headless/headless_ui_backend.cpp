@@ -1,7 +1,7 @@
 #include "ui/headless/headless_ui_backend.h"
 
 #include "hostapi/offscreen_device.h"
-#include "ui/headless/png_file.h"
+#include "ui/png_file.h"
 #include "ui/headless/xor_pixels.h"
 
 #include <algorithm>

@@ -22,7 +22,7 @@
 // One instance per test (or per process for the CLI host); not thread-safe.
 
 #include "image/region.h"
-#include "ui/headless/framebuffer.h"
+#include "ui/framebuffer.h"
 #include "ui/ui_backend.h"
 
 #include <deque>

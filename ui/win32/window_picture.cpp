@@ -1,6 +1,6 @@
 #include "ui/win32/window_picture.h"
 
-#include "ui/headless/png_file.h"
+#include "ui/png_file.h"
 #include "ui/win32/gdi_handles.h"
 
 namespace ui::win32 {

@@ -1,0 +1,93 @@
+#include "tools/actions/blur_action.h"
+
+#include "hostdoc/host_doc.h"
+#include "hostdoc/host_image.h"
+#include "image/image_mode.h"
+#include "tools/actions/blur_kernels.h"
+#include "tools/actions/keep_area_rows.h"
+#include "tools/actions/separable_pass.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// New value = the result, except in the keep area.
+struct TResultRule {
+    const TBufferImage& result;
+    std::vector<uint8_t> pixels;
+    TKeepAreaRows keep;
+    bool anyKept = false;
+    int32_t width = 0;
+
+    bool BeginTile(const XRect& tile) {
+        pixels = ReadPixels(result, tile);
+        width = tile.Width();
+        anyKept = keep.Load(tile);
+        return true;
+    }
+    void Row(const TRuleRow& row) const {
+        const uint8_t* r = pixels.data() + size_t(row.index) * size_t(width);
+        for (int32_t x = 0; x < row.width; ++x)
+            row.result[x] =
+                anyKept && keep.Kept(row.position.v, row.position.h + x) ? row.current[x] : r[x];
+    }
+};
+
+} // namespace
+
+TBlurAction::TBlurAction(TBufferImage& coverage, int amountSetting, bool startsStroke)
+    : THostOpacityAction(coverage.Bounds(), startsStroke, kModified) {
+    Compute(&coverage, amountSetting);
+}
+
+TBlurAction::TBlurAction(int amountSetting)
+    : THostOpacityAction(THostDoc::Instance().Bounds(), true, kModified) {
+    Compute(nullptr, amountSetting);
+}
+
+void TBlurAction::Compute(const TBufferImage* coverage, int amountSetting) {
+    const XRect rect = difference_->Bounds();
+    if (rect.IsEmpty())
+        return;
+    const TReadOutOpacityHostImage mask;
+    const VPoint tile = mask.TileSize();
+    const IImageMode grey(mode::Grayscale);
+    TBufferImage across(grey, rect, tile), result(grey, rect, tile);
+
+    // The kernel of each pixel.
+    const int wholeKernel = std::clamp(amountSetting, 0, kBlurKernels - 1);
+    const std::array<uint8_t, 256> byCoverage = CoverageKernels(amountSetting);
+    const std::vector<uint8_t> covered =
+        coverage ? ReadPixels(*coverage, rect) : std::vector<uint8_t>();
+    const auto kernelAt = [&](int32_t v, int32_t h) -> int {
+        if (!coverage)
+            return wholeKernel;
+        return byCoverage[covered[size_t(v - rect.top) * size_t(rect.Width()) +
+                                  size_t(h - rect.left)]];
+    };
+    const auto filter = [&](bool vertical) {
+        return [&, vertical](const uint8_t* in, uint8_t* out, int32_t length, VPoint at) {
+            for (int32_t i = 0; i < length; ++i) {
+                const int k = vertical ? kernelAt(at.v + i, at.h) : kernelAt(at.v, at.h + i);
+                largestKernel_ = std::max(largestKernel_, k);
+                const TBlurKernel& kernel = BlurKernel(k);
+                const uint8_t* centre = in + kMargin + i;
+                uint32_t s = uint32_t(*centre) * kernel.centre;
+                for (int j = 0; j < kernel.width; ++j)
+                    s += (uint32_t(centre[-(j + 1)]) + centre[j + 1]) * kernel.sides[size_t(j)];
+                out[i] = uint8_t((s + 127) >> 8);
+            }
+        };
+    };
+    {
+        framework::TProgressReport progress(kBlurCaptionIndex, 0, 2 * rect.PixelCount());
+        int64_t done = 0;
+        HorizontalPass(mask, rect, kMargin, std::max(1, tile.v / 2), across, filter(false),
+                       progress, done);
+        VerticalPass(across, rect, kMargin, std::max(1, tile.h / 2), result, filter(true), progress,
+                     done);
+    }
+    TResultRule rule{result, {}, {}, false, 0};
+    Build(kDifferenceCaptionIndex, rule);
+}
