@@ -19,9 +19,9 @@
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameters.h"
 #include "tools/blur_tool.h"
+#include "tools/brush/sample_ring.h"
 #include "tools/brush_tool.h"
 #include "tools/magic_brush_tool.h"
-#include "tools/brush/sample_ring.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,8 @@
 #include "paths/gaussian_blur.h"
 
+#include "image/image_mode.h"
+#include "tools/actions/separable_pass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -75,61 +78,22 @@ void GaussianBlur(TBufferImage& buffer, const VRect& rect, double sigma) {
     const int32_t n = int32_t(weights.size() / 2);
     if (n == 0)
         return;
-    const int32_t width = area.Width();
-    const int32_t paddedWidth = width + 2 * n;
-    const int32_t taps = 2 * n + 1;
-
-    // Source rows are read in chunks; every output row is written only after the last source
-    // row that reads it, and no source row is read after an output row above it was written.
-    constexpr int32_t kChunk = 64;
-    std::vector<uint8_t> source(std::size_t(kChunk) * std::size_t(paddedWidth));
-    std::vector<uint8_t> ring(std::size_t(taps) * std::size_t(width));
-    std::vector<uint8_t> output(std::size_t(kChunk + taps) * std::size_t(width));
-    std::vector<uint32_t> accumulator(static_cast<std::size_t>(width), 0u);
-    int32_t outputTop = area.top, outputRows = 0;
-
-    const auto flush = [&] {
-        if (outputRows == 0)
-            return;
-        const XRect rows(outputTop, area.left, outputTop + outputRows, area.right);
-        buffer.Write(rows, TPixelCursor{output.data(), 1, width}, pad::Strict);
-        outputTop += outputRows;
-        outputRows = 0;
-    };
-
-    const int32_t firstSource = area.top - n, endSource = area.bottom + n;
-    for (int32_t chunkTop = firstSource; chunkTop < endSource; chunkTop += kChunk) {
-        const int32_t rows = std::min(kChunk, endSource - chunkTop);
-        buffer.Read(XRect(chunkTop, area.left - n, chunkTop + rows, area.right + n),
-                    TPixelCursor{source.data(), 1, paddedWidth}, pad::Replicate);
-        for (int32_t r = 0; r < rows; ++r) {
-            const int32_t s = chunkTop + r;
-            const uint8_t* in = source.data() + std::size_t(r) * std::size_t(paddedWidth);
-            uint8_t* slot =
-                ring.data() + std::size_t((s - firstSource) % taps) * std::size_t(width);
-            for (int32_t x = 0; x < width; ++x) {
-                uint32_t sum = 0;
-                for (int32_t k = 0; k < taps; ++k)
-                    sum += uint32_t(in[x + k]) * weights[std::size_t(k)];
-                slot[x] = uint8_t(sum >> 24);
-            }
-            const int32_t y = s - n; // the output row whose window is now complete
-            if (y < area.top)
-                continue;
-            std::fill(accumulator.begin(), accumulator.end(), 0u);
-            for (int32_t j = 0; j < taps; ++j) {
-                const uint8_t* ringRow =
-                    ring.data() +
-                    std::size_t((y - n + j - firstSource) % taps) * std::size_t(width);
-                const uint32_t w = weights[std::size_t(j)];
-                for (int32_t x = 0; x < width; ++x)
-                    accumulator[std::size_t(x)] += uint32_t(ringRow[x]) * w;
-            }
-            uint8_t* out = output.data() + std::size_t(outputRows) * std::size_t(width);
-            for (int32_t x = 0; x < width; ++x)
-                out[x] = uint8_t(accumulator[std::size_t(x)] >> 24);
-            ++outputRows;
+    // One kernel along the rows, then along the columns: (Σ value × weight) >> 24 each way.
+    const TLineFilter filter = [&weights](const uint8_t* in, uint8_t* out, int32_t length, VPoint) {
+        for (int32_t x = 0; x < length; ++x) {
+            uint32_t sum = 0;
+            for (std::size_t k = 0; k < weights.size(); ++k)
+                sum += uint32_t(in[std::size_t(x) + k]) * weights[k];
+            out[x] = uint8_t(sum >> 24);
         }
-        flush();
-    }
+    };
+    // The columns read n rows beyond the area on either side: those rows are filtered too (rows
+    // beyond the buffer's bounds repeat its edge), and the buffer is written only once every
+    // row it gives has been read.
+    const XRect rows(area.top - n, area.left, area.bottom + n, area.right);
+    const VPoint tile = buffer.TileSize();
+    TBufferImage across(IImageMode(mode::Grayscale), rows, tile);
+    TPassProgress quiet;
+    HorizontalPass(buffer, rows, n, std::max(1, tile.v / 2), across, filter, quiet);
+    VerticalPass(across, area, n, std::max(1, tile.h / 2), buffer, filter, quiet);
 }

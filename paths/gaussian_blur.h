@@ -26,7 +26,7 @@ int32_t PathEdgeMargin(double sigma);
 std::vector<uint32_t> GaussianKernel(double sigma);
 
 // Blurs the one-channel `buffer` over its bounds ∩ `rect` with standard deviation σ: a
-// horizontal pass into a ring of 2n + 1 rows, then a vertical pass for each output row; the
-// area grown by n is read with the nearest edge pixels repeated beyond the buffer's bounds.
-// Nothing happens for an empty area or n = 0.
+// horizontal pass, then a vertical one (tools/actions/separable_pass.h); the area grown by n is
+// read with the nearest edge pixels repeated beyond the buffer's bounds. Nothing happens for an
+// empty area or n = 0.
 void GaussianBlur(TBufferImage& buffer, const VRect& rect, double sigma);

@@ -10,6 +10,7 @@
 #include "paths/document_path.h"
 #include "paths/path_actions.h"
 #include "paths/path_fill.h"
+#include "paths/path_hit.h"
 #include "paths/path_outline.h"
 #include "paths/path_tool.h"
 #include "paths/traced_path.h"
@@ -109,36 +110,39 @@ void TMagicPathTool::DrawCue(bool) {
 }
 
 void TMagicPathTool::HitTest(VPoint viewPoint, FModifiers modifiers) {
-    const TPath& path = DocumentPath();
-    const TDPoint p = WorkViewToDocument(viewPoint);
-    const double scale = WorkViewScale();
     const bool ctrl = modifiers & kControl, alt = modifiers & kAlt;
-    if (const auto anchor = path.HitAnchor(p, scale)) {
-        index_ = *anchor;
-        if (ctrl)
-            kind_ = kCtrlAnchor;
-        else if (path.Closed())
-            kind_ = kAnchor;
-        else if (*anchor + 1 == path.Count())
-            kind_ = kLastAnchor;
-        else if (*anchor == 0)
-            kind_ = kFirstAnchor;
-        else
-            kind_ = kAnchor;
-        return;
-    }
-    if (const auto segment = path.HitSegment(p, scale)) {
-        index_ = segment->index;
-        t_ = segment->t;
-        kind_ = ctrl ? kCtrlSegment : kSegment;
-        return;
-    }
-    if (path.Closed())
+    const TPathHit hit =
+        HitTestPath(DocumentPath(), WorkViewToDocument(viewPoint), WorkViewScale(), ctrl, false);
+    switch (hit.place) {
+    case TPathHitPlace::kCtrlAnchor:
+        kind_ = kCtrlAnchor;
+        break;
+    case TPathHitPlace::kFirstAnchor:
+        kind_ = kFirstAnchor;
+        break;
+    case TPathHitPlace::kLastAnchor:
+        kind_ = kLastAnchor;
+        break;
+    case TPathHitPlace::kAnchor:
+        kind_ = kAnchor;
+        break;
+    case TPathHitPlace::kCtrlSegment:
+    case TPathHitPlace::kSegment:
+        kind_ = hit.place == TPathHitPlace::kCtrlSegment ? kCtrlSegment : kSegment;
+        t_ = hit.t;
+        break;
+    case TPathHitPlace::kAwayFromClosed:
         kind_ = kAwayFromClosed;
-    else if (path.Count() > 1 && ctrl)
+        return;
+    case TPathHitPlace::kCtrlEmpty:
         kind_ = kCtrlEmpty;
-    else
+        return;
+    case TPathHitPlace::kHandle: // handles are not tested
+    case TPathHitPlace::kEmpty:
         kind_ = alt ? kLastAnchor : kEmpty;
+        return;
+    }
+    index_ = hit.index;
 }
 
 void TMagicPathTool::AdjustCursor() {

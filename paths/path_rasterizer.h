@@ -18,23 +18,17 @@
 // (a region wound twice): the stored value is the magnitude of the sum, rounded and capped at
 // 255, so every enclosed region is filled.
 //
-// The rasterizer writes rows of coverage to a sink (ICoverageSink), as a scan converter writes
-// spans to a blitter: the path fill plugs in its coverage buffer, tests a recording sink.
+// The rasterizer writes rows of coverage to a sink (image/coverage_sink.h), as a scan converter
+// writes spans to a blitter: the path fill plugs in its coverage buffer, tests a recording sink.
 // A value type; it keeps only the chains.
 
+#include "image/coverage_sink.h"
 #include "image/xrect.h"
 #include "paths/path_point.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
-
-class ICoverageSink {
-public:
-    virtual ~ICoverageSink() = default;
-    // The coverage of `values.size()` pixels of row `v` from column `h`.
-    virtual void Row(int32_t v, int32_t h, std::span<const uint8_t> values) = 0;
-};
 
 struct TEdgeChain {
     std::vector<TDPoint> points; // top to bottom

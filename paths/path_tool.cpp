@@ -9,6 +9,7 @@
 #include "paths/document_path.h"
 #include "paths/path_actions.h"
 #include "paths/path_fill.h"
+#include "paths/path_hit.h"
 #include "paths/path_outline.h"
 
 #include <cstdlib>
@@ -57,45 +58,42 @@ TParameter* TPathTool::GetHorizontalParameter() {
 }
 
 void TPathTool::HitTest(VPoint viewPoint, FModifiers modifiers) {
-    const TPath& path = DocumentPath();
-    const TDPoint p = WorkViewToDocument(viewPoint);
-    const double scale = WorkViewScale();
     const bool ctrl = modifiers & kControl, alt = modifiers & kAlt;
-    const std::size_t last = path.Empty() ? 0 : path.Count() - 1;
-    if (const auto anchor = path.HitAnchor(p, scale)) {
-        index_ = *anchor;
-        if (ctrl)
-            kind_ = kCtrlAnchor;
-        else if (path.Closed())
-            kind_ = alt ? kAltAnchor : kAnchor;
-        else if (*anchor == last)
-            kind_ = alt ? kAltLastAnchor : kLastAnchor;
-        else if (*anchor == 0)
-            kind_ = alt ? kAltFirstAnchor : kFirstAnchor;
-        else
-            kind_ = alt ? kAltAnchor : kAnchor;
-        return;
-    }
-    if (ctrl || alt) {
-        if (const auto handle = path.HitHandle(p, scale)) {
-            index_ = handle->index;
-            side_ = handle->side;
-            kind_ = ctrl ? kCtrlHandle : kAltHandle;
-            return;
-        }
-    }
-    if (const auto segment = path.HitSegment(p, scale)) {
-        index_ = segment->index;
-        t_ = segment->t;
-        kind_ = ctrl ? kCtrlSegment : kSegment;
-        return;
-    }
-    if (path.Closed())
+    const TPathHit hit = HitTestPath(DocumentPath(), WorkViewToDocument(viewPoint), WorkViewScale(),
+                                     ctrl, ctrl || alt);
+    switch (hit.place) {
+    case TPathHitPlace::kCtrlAnchor:
+        kind_ = kCtrlAnchor;
+        break;
+    case TPathHitPlace::kFirstAnchor:
+        kind_ = alt ? kAltFirstAnchor : kFirstAnchor;
+        break;
+    case TPathHitPlace::kLastAnchor:
+        kind_ = alt ? kAltLastAnchor : kLastAnchor;
+        break;
+    case TPathHitPlace::kAnchor:
+        kind_ = alt ? kAltAnchor : kAnchor;
+        break;
+    case TPathHitPlace::kHandle:
+        kind_ = ctrl ? kCtrlHandle : kAltHandle;
+        side_ = hit.side;
+        break;
+    case TPathHitPlace::kCtrlSegment:
+    case TPathHitPlace::kSegment:
+        kind_ = hit.place == TPathHitPlace::kCtrlSegment ? kCtrlSegment : kSegment;
+        t_ = hit.t;
+        break;
+    case TPathHitPlace::kAwayFromClosed:
         kind_ = kAwayFromClosed;
-    else if (path.Count() > 1 && ctrl)
+        return;
+    case TPathHitPlace::kCtrlEmpty:
         kind_ = kCtrlEmpty;
-    else
+        return;
+    case TPathHitPlace::kEmpty:
         kind_ = kEmpty;
+        return;
+    }
+    index_ = hit.index;
 }
 
 int TPathTool::KindCursor(FModifiers modifiers) const {

@@ -12,11 +12,11 @@
 #include "plugin/session_backend.h"
 #include "prefs/session_preferences.h"
 #include "prefs/workspace_file.h"
-#include "tools/area_image_loader.h"
-#include "tools/brush_tool.h"
-#include "tools/brush/pen_pressure.h"
 #include "tools/actions/revert_path.h"
+#include "tools/area_image_loader.h"
+#include "tools/brush/pen_pressure.h"
 #include "tools/brush/sample_ring.h"
+#include "tools/brush_tool.h"
 
 #include <filesystem>
 #include <system_error>

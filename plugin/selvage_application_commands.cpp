@@ -8,29 +8,18 @@
 #include "framework/tool_keys.h"
 #include "framework/tool_parameter_adjustment.h"
 #include "framework/toolbox.h"
-#include "framework/view_tools.h"
 #include "history/history_commands.h"
 #include "hostdoc/host_doc.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameters.h"
-#include "paths/magic_path_tool.h"
-#include "paths/path_tool.h"
-#include "paths/render_action.h"
 #include "platform/platform.h"
 #include "prefs/workspace_file.h"
 #include "render/rendering_commands.h"
-#include "tools/airbrush_tool.h"
-#include "tools/blur_tool.h"
-#include "tools/choke_dialog.h"
-#include "tools/choke_tool.h"
-#include "tools/eyedropper_tool.h"
-#include "tools/fill_tool.h"
-#include "tools/hiliter_tool.h"
-#include "tools/magic_brush_tool.h"
-#include "tools/magic_fill_tool.h"
 #include "tools/actions/magic_tool_action.h"
+#include "tools/choke_dialog.h"
+#include "tools/magic_brush_tool.h"
 #include "tools/mask_commands.h"
-#include "tools/wand_tool.h"
+#include "ui/session_tools.h"
 
 #include <algorithm>
 
@@ -67,31 +56,7 @@ bool EverySwitchedOnSetHasAColour(const TKeepDropList& list) {
 
 void TSelvageApplication::EnsureSessionTools() {
     // The tools live as long as the process and register themselves.
-    static TZoomTool zoom;
-    static TPanTool hand;
-    static TMapTool navigator;
-    static TEyedropperTool keepEyedropper{true};
-    static TEyedropperTool dropEyedropper{false};
-    static TMagicBrushTool magicBrush;
-    static TBrushTool brush;
-    static TAirbrushTool airbrush;
-    static TBlurTool blur;
-    static TChokeTool chisel;
-    static TPathTool pen;
-    static TMagicPathTool magicPen;
-    static TFillTool bucketFill;
-    static TMagicFillTool magicFill;
-    static TWandTool wand;
-    static THiliterTool keepHighlighter{true};
-    static THiliterTool dropHighlighter{false};
-    // A path filled into the mask does what a brush stroke with its coverage would.
-    static const bool pathFillLikeTheBrush = [] {
-        SetPathFillActionMaker([](TBufferImage& coverage, bool startsStroke) {
-            return brush.MakeAction(coverage, startsStroke);
-        });
-        return true;
-    }();
-    (void)pathFillLikeTheBrush;
+    SessionTools();
 }
 
 bool TSelvageApplication::ApplyToAllEnabled() {

@@ -1,8 +1,8 @@
 #pragma once
 // Loading a keep or drop area from an 8-bit grey image of the document's size, as if the
 // image's marked pixels were painted with that area's highlighter: one undoable
-// THiliterAction (tools/actions/hiliter_erase_action.h) through the area's update, which also removes
-// those pixels from the other area. This is how a prepared trimap (white keep, black drop,
+// THiliterAction (tools/actions/hiliter_erase_action.h) through the area's update, which also
+// removes those pixels from the other area. This is how a prepared trimap (white keep, black drop,
 // grey unknown) becomes the keep and drop areas of a batch job:
 //   LoadKeepDropAreaFromGray(1, w, h, trimap);   // white (255) pixels into the keep area
 //   LoadKeepDropAreaFromGray(0, w, h, trimap);   // black (0) pixels into the drop area

@@ -7,11 +7,11 @@
 #include "hostdoc/host_doc.h"
 #include "hostdoc/host_image.h"
 #include "keepdrop/parameters.h"
+#include "tools/actions/restore_action.h"
+#include "tools/actions/set_opacity_action.h"
 #include "tools/brush/brush_geometry.h"
 #include "tools/brush/mouse_sampler.h"
-#include "tools/actions/restore_action.h"
 #include "tools/brush/sample_ring.h"
-#include "tools/actions/set_opacity_action.h"
 #include "tools/brush/view_mapping.h"
 
 #include <cmath>

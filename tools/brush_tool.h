@@ -2,9 +2,9 @@
 // TBrushTool: the brush (3270), and the base of the whole brush family (airbrush, blur,
 // chisel, magic brush), which differ only in the action they make from a stroke's coverage.
 //
-// A stroke: MouseDown starts the pointer sampler (tools/brush/mouse_sampler.h) and sets the
+// A stroke: MouseDown starts the pointer sampler (tools/mouse_sampler.h) and sets the
 // stroke-start flag; every MouseDrag traces the samples recorded since the previous one
-// (tools/brush/brush_engine.h) and turns their coverage into one action (MakeAction) that the
+// (tools/brush_engine.h) and turns their coverage into one action (MakeAction) that the
 // document does at once, the first of the stroke marked as starting it, so Undo takes back one
 // segment and Undo Stroke the whole stroke; MouseUp stops the sampler and paints what is left.
 // A stroke ended by a cancel paints nothing more and its remaining samples are dropped.
@@ -16,7 +16,7 @@
 //
 // Cue: the outline of the core and of the outer radius around the pointer, in exclusive-or
 // (FToolView::DrawOutlineEllipse); it follows the size sliders through TBrushCue.
-// Pen pressure (TabletPacket) narrows the soft edge, tools/brush/pen_pressure.h.
+// Pen pressure (TabletPacket) narrows the soft edge, tools/pen_pressure.h.
 //
 // The tools are long-lived objects the application creates, one each. The sampler, the
 // stroke-start flag and the stroke's view are shared by the family, since only one stroke is

@@ -6,10 +6,10 @@
 #include "hostdoc/host_doc.h"
 #include "hostdoc/host_image.h"
 #include "image/image_mode.h"
+#include "image/mix.h"
 #include "image/tile_walk.h"
 #include "keepdrop/parameters.h"
 #include "tools/actions/choke_action.h"
-#include "image/mix.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameter.h"
 #include "prefs/preference_record.h"
-#include "tools/disc_sample.h"
 #include "tools/brush/view_mapping.h"
+#include "tools/disc_sample.h"
 
 namespace {
 

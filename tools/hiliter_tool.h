@@ -10,9 +10,9 @@
 //     THiliterEraseAction). Painting where the area was not yet marked samples the colours
 //     there into the tool's highlight list as one new colour. The first action of a gesture
 //     starts the stroke.
-//   fill: a click floods (tools/actions/flood_fill.h) from the pointer over what is not in the area and
-//     highlights that region (removing it from the other area), or, on a marked pixel, floods
-//     over the marked pixels and erases that region.
+//   fill: a click floods (tools/actions/flood_fill.h) from the pointer over what is not in the
+//     area and highlights that region (removing it from the other area), or, on a marked pixel,
+//     floods over the marked pixels and erases that region.
 // Actions that change nothing are not made.
 //
 // Cursors: Ctrl 3343 / 3352, Alt 3342 / 3351, Caps Lock 3200, else 3341 / 3350 (keep / drop).

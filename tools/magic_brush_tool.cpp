@@ -8,10 +8,10 @@
 #include "keepdrop/keep_drop_scope.h"
 #include "keepdrop/parameters.h"
 #include "platform/platform.h"
-#include "tools/disc_sample.h"
 #include "tools/actions/magic_tool_action.h"
-#include "tools/tool_point.h"
 #include "tools/brush/view_mapping.h"
+#include "tools/disc_sample.h"
+#include "tools/tool_point.h"
 
 namespace {
 

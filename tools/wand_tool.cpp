@@ -7,8 +7,8 @@
 #include "keepdrop/parameters.h"
 #include "platform/platform.h"
 #include "tools/actions/magic_tool_action.h"
-#include "tools/tool_point.h"
 #include "tools/actions/wand_action.h"
+#include "tools/tool_point.h"
 
 #include <cmath>
 #include <vector>

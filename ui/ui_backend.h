@@ -30,10 +30,6 @@ namespace ui {
 using ViewId = int;
 enum class ViewKind { Work, Navigator };
 
-// Receives what the message loop delivers. The loop calls OnEvent for each input event (view
-// size, keys, mouse, wheel, commands, pointer samples, tablet packets, waits) and, when no
-// event is waiting, OnIdle with the count of idle calls since the last event (0, 1, 2...) until
-// OnIdle returns false or an event arrives.
 // What a menu shows for one command when it opens.
 struct CommandStatus {
     bool enabled = true;
@@ -41,6 +37,10 @@ struct CommandStatus {
     int textId = 0; // a string to show instead of the menu's own text, or 0
 };
 
+// Receives what the message loop delivers. The loop calls OnEvent for each input event (view
+// size, keys, mouse, wheel, commands, pointer samples, tablet packets, waits) and, when no
+// event is waiting, OnIdle with the count of idle calls since the last event (0, 1, 2...) until
+// OnIdle returns false or an event arrives.
 class ILoopClient {
 public:
     virtual ~ILoopClient() = default;

@@ -3,11 +3,11 @@
 #include "host/cli/dialog_answerer.h"
 #include "host/files/file_io.h"
 #include "host/files/input_error.h"
-#include "host/protocol/plugin_module.h"
 #include "host/files/png_document.h"
 #include "host/files/png_io.h"
-#include "host/protocol/protocol.h"
 #include "host/files/work_path.h"
+#include "host/protocol/plugin_module.h"
+#include "host/protocol/protocol.h"
 #include "hostapi/session_result.h"
 
 #include <cstdlib>

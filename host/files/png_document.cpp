@@ -1,7 +1,7 @@
 #include "host/files/png_document.h"
 
-#include "host/model/colour.h"
 #include "host/files/input_error.h"
+#include "host/model/colour.h"
 
 #include <map>
 #include <optional>

@@ -13,8 +13,8 @@
 //
 // Plain functions; host thread.
 
-#include "host/model/document.h"
 #include "host/files/png_io.h"
+#include "host/model/document.h"
 
 #include <filesystem>
 #include <optional>

@@ -4,8 +4,8 @@
 // DocumentDescription builds the document description and every channel and layer
 // description: the target layer's colour channels, its transparency and layer mask, the alpha
 // channels, the selection and the layer list (bottom layer first). Read ports see the original
-// contents of a channel, write ports what has been written (host/model/channel.h); the selection has
-// no write port (writing a selection means writing the new selection). The layer list and the
+// contents of a channel, write ports what has been written (host/model/channel.h); the selection
+// has no write port (writing a selection means writing the new selection). The layer list and the
 // document's target lists are separate descriptions of the same ports, as a plug-in may change
 // the flags of either.
 //

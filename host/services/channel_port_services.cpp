@@ -6,9 +6,9 @@
 // with a level, the level (missing or out of range → the table's bad-parameter code). That
 // opening is OpenPort below.
 
-#include "host/services/callback_guard.h"
 #include "host/model/channel.h"
 #include "host/model/document.h"
+#include "host/services/callback_guard.h"
 #include "host/services/service_tables.h"
 
 #include <algorithm>
@@ -74,46 +74,60 @@ struct PortCallbacks {
                               required...));
     }
 
-    // Counts a read or write and answers the injected fault, if this is the one.
-    static bool Faulted(bool write, int32_t& code) {
+    // The opening of the five pixel transfers: the port and the pointers (OpenPort), a port that
+    // may be written for a write, then the count of reads or writes and the fault injected for
+    // this one, if any. 0 with `found` set, or the code to answer.
+    template <class... Pointers>
+    static int32_t OpenTransfer(Service service, int32_t badParameter, bool write, ChannelPort port,
+                                Host::Port*& found, const Pointers*... required) {
+        if (const int32_t e = OpenPort(service, badParameter, port, kAnyLevel, found, required...))
+            return e;
+        if (write && !found->writable)
+            return badParameter;
         Host* h = Host::Current();
         const int number = write ? ++h->portWrites_ : ++h->portReads_;
         const PortFault& fault = write ? h->faults.writes : h->faults.reads;
-        if (fault.at > 0 && number == fault.at) {
-            code = fault.code;
-            return true;
-        }
-        return false;
+        return fault.at > 0 && number == fault.at ? fault.code : 0;
+    }
+    template <class... Pointers>
+    static SPErr Transfer(bool write, ChannelPort port, Host::Port*& found,
+                          const Pointers*... required) {
+        return OpenTransfer(Service::ChannelPortsSuite, host::kSPBadParameterError, write, port,
+                            found, required...);
+    }
+    template <class... Pointers>
+    static OSErr TransferStandard(bool write, ChannelPort port, Host::Port*& found,
+                                  const Pointers*... required) {
+        return ToOSErr(OpenTransfer(Service::ChannelPortProcs, host::paramErr, write, port, found,
+                                    required...));
     }
 
     // -- the suite -------------------------------------------------------------------------------
-    static SPErr CountLevels(ChannelPort port, int32_t* count) {
+    // The callbacks that open the port and answer one value, `read` of the port.
+    template <class Value, class Read>
+    static SPErr Answer(ChannelPort port, int32_t level, Value* answer, Read read) {
         Host::Port* p;
-        if (const SPErr e = Open(port, kAnyLevel, p, count))
+        if (const SPErr e = Open(port, level, p, answer))
             return e;
-        *count = p->channel->CountLevels();
+        *answer = read(*p);
         return 0;
+    }
+    static SPErr CountLevels(ChannelPort port, int32_t* count) {
+        return Answer(port, kAnyLevel, count,
+                      [](const Host::Port& p) { return p.channel->CountLevels(); });
     }
     static SPErr GetDepth(ChannelPort port, int32_t level, int32_t* depth) {
-        Host::Port* p;
-        if (const SPErr e = Open(port, level, p, depth))
-            return e;
-        *depth = p->channel->LevelDepth(level);
-        return 0;
+        return Answer(port, level, depth,
+                      [level](const Host::Port& p) { return p.channel->LevelDepth(level); });
     }
     static SPErr GetDataBounds(ChannelPort port, int32_t level, VRect* bounds) {
-        Host::Port* p;
-        if (const SPErr e = Open(port, level, p, bounds))
-            return e;
-        *bounds = p->channel->LevelBounds(level);
-        return 0;
+        return Answer(port, level, bounds,
+                      [level](const Host::Port& p) { return p.channel->LevelBounds(level); });
     }
     static SPErr GetWriteLimit(ChannelPort port, int32_t level, VRect* bounds) {
-        Host::Port* p;
-        if (const SPErr e = Open(port, level, p, bounds))
-            return e;
-        *bounds = p->writable && level == 0 ? p->channel->Bounds() : VRect{};
-        return 0;
+        return Answer(port, level, bounds, [level](const Host::Port& p) {
+            return p.writable && level == 0 ? p.channel->Bounds() : VRect{};
+        });
     }
     static SPErr GetTilingGrid(ChannelPort port, int32_t level, VPoint* origin, VPoint* size) {
         Host::Port* p;
@@ -148,49 +162,31 @@ struct PortCallbacks {
         return 0;
     }
     static SPErr CanRead(ChannelPort port, Boolean* can) {
-        Host::Port* p;
-        if (const SPErr e = Open(port, kAnyLevel, p, can))
-            return e;
-        *can = 1;
-        return 0;
+        return Answer(port, kAnyLevel, can, [](const Host::Port&) { return Boolean(1); });
     }
     static SPErr CanWrite(ChannelPort port, Boolean* can) {
-        Host::Port* p;
-        if (const SPErr e = Open(port, kAnyLevel, p, can))
-            return e;
-        *can = p->writable ? 1 : 0;
-        return 0;
+        return Answer(port, kAnyLevel, can,
+                      [](const Host::Port& p) { return Boolean(p.writable ? 1 : 0); });
     }
     static SPErr ReadPixelsFromLevel(ChannelPort port, int32_t level, VRect* bounds,
                                      const PixelMemoryDesc* memory) {
         Host::Port* p;
-        if (const SPErr e = Open(port, kAnyLevel, p, bounds, memory))
+        if (const SPErr e = Transfer(false, port, p, bounds, memory))
             return e;
-        int32_t code = 0;
-        if (Faulted(false, code))
-            return code;
         return p->channel->Read(p->view, level, *bounds, *memory);
     }
     static SPErr WritePixelsToBaseLevel(ChannelPort port, VRect* bounds,
                                         const PixelMemoryDesc* memory) {
         Host::Port* p;
-        if (const SPErr e = Open(port, kAnyLevel, p, bounds, memory))
+        if (const SPErr e = Transfer(true, port, p, bounds, memory))
             return e;
-        if (!p->writable)
-            return host::kSPBadParameterError;
-        int32_t code = 0;
-        if (Faulted(true, code))
-            return code;
         return p->channel->Write(*bounds, *memory);
     }
     static SPErr ReadScaledPixels(ChannelPort port, VRect* rect, const PSScaling* scaling,
                                   const PixelMemoryDesc* memory) {
         Host::Port* p;
-        if (const SPErr e = Open(port, kAnyLevel, p, rect, scaling, memory))
+        if (const SPErr e = Transfer(false, port, p, rect, scaling, memory))
             return e;
-        int32_t code = 0;
-        if (Faulted(false, code))
-            return code;
         return p->channel->ReadScaled(p->view, *rect, *scaling, *memory);
     }
     static SPErr FindSourceForScaledRead(ChannelPort port, const VRect* rect,
@@ -279,11 +275,8 @@ struct PortCallbacks {
     static OSErr ReadPixels(ChannelPort port, const PSScaling* scaling, const VRect* rect,
                             const PixelMemoryDesc* memory, VRect* wrote) {
         Host::Port* p;
-        if (const OSErr e = OpenStandard(port, p, rect, memory))
+        if (const OSErr e = TransferStandard(false, port, p, rect, memory))
             return e;
-        int32_t code = 0;
-        if (Faulted(false, code))
-            return ToOSErr(code);
         VRect area = *rect;
         const int32_t result = scaling ? p->channel->ReadScaled(p->view, area, *scaling, *memory)
                                        : p->channel->Read(p->view, 0, area, *memory);
@@ -294,13 +287,8 @@ struct PortCallbacks {
     static OSErr WriteBasePixels(ChannelPort port, const VRect* rect,
                                  const PixelMemoryDesc* memory) {
         Host::Port* p;
-        if (const OSErr e = OpenStandard(port, p, rect, memory))
+        if (const OSErr e = TransferStandard(true, port, p, rect, memory))
             return e;
-        if (!p->writable)
-            return host::paramErr;
-        int32_t code = 0;
-        if (Faulted(true, code))
-            return ToOSErr(code);
         VRect area = *rect;
         return ToOSErr(p->channel->Write(area, *memory));
     }

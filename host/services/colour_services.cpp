@@ -1,8 +1,8 @@
 // Colour services: conversion, the picker (scripted answers, a real dialog on Windows), the
 // special colours and the refused sample point.
 
-#include "host/services/callback_guard.h"
 #include "host/model/colour.h"
+#include "host/services/callback_guard.h"
 #include "host/services/service_tables.h"
 #include "host/services/system_services.h"
 

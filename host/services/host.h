@@ -23,8 +23,8 @@
 //  - abort (false unless told), progress (recorded), advance state (delegated to the filter
 //    call that runs), process event (nothing).
 //
-// Every procedure is wrapped once (host/services/callback_guard.h): nothing a service throws reaches the
-// plug-in; it gets the interface's out-of-memory code or a generic failure instead. The
+// Every procedure is wrapped once (host/services/callback_guard.h): nothing a service throws
+// reaches the plug-in; it gets the interface's out-of-memory code or a generic failure instead. The
 // callbacks live in one file per service: handle_buffer_services.cpp, property_services.cpp,
 // colour_services.cpp, display_services.cpp, channel_port_services.cpp and suite_services.cpp
 // (the basic suite and the small procedures); service_tables.h joins them to the Host.

@@ -1,7 +1,7 @@
 // Properties: the document's mode, size, channel count, title and paths, and the watch cursor.
 
-#include "host/services/callback_guard.h"
 #include "host/model/document.h"
+#include "host/services/callback_guard.h"
 #include "host/services/service_tables.h"
 
 #include <cstring>

@@ -26,17 +26,17 @@
 //   host.Omit(hostapp::Service::AdvanceState);         // leave a service out of the records
 //   host.QueuePickerAnswer(std::array<int16_t, 4>{255, 0, 0, 0});  // the colour picker's answer
 //
-// Runner: RunFilter / RunSelection / RunAbout (host/protocol/protocol.h) drive a plug-in entry point
-// (e.g. SELVAGEFILTER linked into the test) through the selector protocol and keep written
+// Runner: RunFilter / RunSelection / RunAbout (host/protocol/protocol.h) drive a plug-in entry
+// point (e.g. SELVAGEFILTER linked into the test) through the selector protocol and keep written
 // pixels only when every result was 0.
 //
 // Host thread only. One ScopedHostServices at a time.
 
 #include "host/model/channel.h"
 #include "host/model/document.h"
-#include "host/services/host.h"
 #include "host/protocol/protocol.h"
 #include "host/protocol/records.h"
+#include "host/services/host.h"
 #include "hostapi/host_api.h"
 
 #include <memory>

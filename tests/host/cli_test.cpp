@@ -1,14 +1,14 @@
 // PNG files, documents made from them, plug-in modules, and whole selvage-host commands run
 // in-process against the native plug-in module.
 
-#include "host/model/colour.h"
 #include "host/cli/command_line.h"
 #include "host/files/file_io.h"
-#include "host/protocol/plugin_module.h"
 #include "host/files/png_document.h"
 #include "host/files/png_integrity.h"
 #include "host/files/png_io.h"
 #include "host/files/work_path.h"
+#include "host/model/colour.h"
+#include "host/protocol/plugin_module.h"
 #include "platform/dialog_script.h"
 
 #include <gtest/gtest.h>

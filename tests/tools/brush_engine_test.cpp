@@ -2,12 +2,16 @@
 
 #include "tool_fixture.h"
 
+#include "image/coverage_sink.h"
 #include "image/image_mode.h"
+#include "image/mix.h"
 #include "tools/brush/brush_engine.h"
 #include "tools/brush/brush_geometry.h"
 #include "tools/brush/sample_ring.h"
 
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -176,6 +180,67 @@ TEST_F(TraceTest, AStrokePartlyOutsideIsClippedAndOneWhollyOutsideGivesNothing) 
     ring.RecordUp(-200, -300);
     EXPECT_EQ(Trace(), nullptr);
     EXPECT_EQ(ring.ReadPosition(), ring.WritePosition()); // consumed all the same
+}
+
+// Keeps each stamp the engine hands out, and their union as the coverage buffer merges it.
+class TStampRecorder final : public ICoverageSink {
+public:
+    void Row(int32_t, int32_t, std::span<const uint8_t>) override {
+        ADD_FAILURE() << "the brush hands out whole stamps";
+    }
+    void Block(const XRect& rect, const uint8_t* values, std::size_t stride) override {
+        stamps.push_back(rect);
+        for (int32_t v = rect.top; v < rect.bottom; ++v)
+            for (int32_t h = rect.left; h < rect.right; ++h) {
+                uint8_t& c = covered[{v, h}];
+                c = Mix(c, 255, values[size_t(v - rect.top) * stride + size_t(h - rect.left)]);
+            }
+    }
+    uint8_t At(int32_t v, int32_t h) const {
+        const auto it = covered.find({v, h});
+        return it == covered.end() ? 0 : it->second;
+    }
+
+    std::vector<XRect> stamps;
+    std::map<std::pair<int32_t, int32_t>, uint8_t> covered;
+};
+
+TEST_F(TraceTest, AStrokeHandsEachStampToTheSinkClippedToItsBox) {
+    // Along row 10, 60 pixels: the stamps fall at equal arc length, each reaching past the
+    // image's top and clipped there; merged, they are the coverage the buffer gets.
+    const auto record = [](TSampleRing& samples) {
+        samples.RecordDown(10, 60, false);
+        samples.RecordDown(10, 120, false);
+        samples.RecordUp(10, 120);
+    };
+    record(ring);
+    TStampRecorder recorder;
+    const std::optional<XRect> box =
+        engine.TraceStroke(ring, &view, 128, 16, target.bounds, recorder);
+    ASSERT_TRUE(box.has_value());
+    const double spacing = brush::StampSpacing(128, 16);
+    std::vector<double> centres;
+    for (double t = 0; t < 60; t += spacing)
+        centres.push_back(60 + t);
+    ASSERT_EQ(recorder.stamps.size(), centres.size());
+    for (size_t k = 0; k < centres.size(); ++k) {
+        const XRect& stamp = recorder.stamps[k];
+        EXPECT_NEAR((stamp.left + stamp.right) / 2.0, centres[k], 1.0) << k;
+        EXPECT_EQ(stamp.top, 0) << k;
+        EXPECT_TRUE(box->Contains(stamp)) << k;
+    }
+
+    TSampleRing again;
+    again.Reset();
+    record(again);
+    TBrushEngine other;
+    other.SetStrength(255);
+    const auto coverage = other.TraceStroke(again, &view, 128, 16, target);
+    ASSERT_NE(coverage, nullptr);
+    EXPECT_EQ(XRect(coverage->Bounds()), *box);
+    for (int32_t v = box->top; v < box->bottom; ++v)
+        for (int32_t h = box->left; h < box->right; ++h)
+            ASSERT_EQ(recorder.At(v, h), At(*coverage, v, h)) << v << "," << h;
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 #include "hostdoc/host_image.h"
 #include "keepdrop/area_paint.h"
 #include "keepdrop/parameters.h"
+#include "tools/actions/restore_action.h"
 #include "tools/airbrush_tool.h"
 #include "tools/brush/brush_geometry.h"
 #include "tools/brush_tool.h"
-#include "tools/actions/restore_action.h"
 
 #include <cmath>
 

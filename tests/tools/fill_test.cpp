@@ -8,9 +8,9 @@
 #include "framework/cursor.h"
 #include "hostdoc/host_image.h"
 #include "tools/actions/fill_opacity_action.h"
-#include "tools/fill_tool.h"
 #include "tools/actions/flood_fill.h"
 #include "tools/actions/restore_fill_action.h"
+#include "tools/fill_tool.h"
 
 #include <pthread.h>
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace fill_testing;
+using namespace tooltest;
 
 // A flood test over a plain byte mask (non-zero passes).
 struct TByteMaskTest {
@@ -217,7 +217,7 @@ TEST_F(BucketFillTest, ErasesTheFourConnectedRegionOnlyAndUndoGivesItBack) {
 }
 
 TEST_F(BucketFillTest, RestoreFillsTheNotOpaqueRegionAndBringsModifiedColoursBack) {
-    FillColour([](int32_t v, int32_t h) {
+    FillColours([](int32_t v, int32_t h) {
         return std::array<uint8_t, 3>{uint8_t(v), uint8_t(h), 7};
     });
     const Bytes original = Colours();
@@ -264,7 +264,7 @@ TEST_F(BucketFillTest, ApplyToAllSetsTheWholeMaskAndCursorsFollowTheMode) {
 }
 
 TEST_F(BucketFillTest, ApplyToAllRestoringAfterModifiedColoursBringsEveryColourBack) {
-    FillColour([](int32_t v, int32_t h) {
+    FillColours([](int32_t v, int32_t h) {
         return std::array<uint8_t, 3>{uint8_t(v), uint8_t(h), 7};
     });
     const Bytes original = Colours();

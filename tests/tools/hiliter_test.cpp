@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace fill_testing;
+using namespace tooltest;
 
 class HiliterTest : public MaskDocumentTest {
 protected:

@@ -7,10 +7,10 @@
 #include "base/progress_report.h"
 #include "hostdoc/host_doc.h"
 #include "image/image_mode.h"
+#include "image/mix.h"
 #include "platform/headless/headless_platform.h"
 #include "tools/actions/host_action.h"
 #include "tools/actions/invert_action.h"
-#include "image/mix.h"
 #include "tools/actions/set_opacity_action.h"
 
 #include <gtest/gtest.h>

@@ -6,15 +6,15 @@
 #include "mask_document_fixture.h"
 
 #include "tools/actions/flood_fill.h"
-#include "tools/magic_fill_tool.h"
 #include "tools/actions/speck_search.h"
+#include "tools/magic_fill_tool.h"
 #include "tools/wand_tool.h"
 
 #include <random>
 
 namespace {
 
-using namespace fill_testing;
+using namespace tooltest;
 
 class MagicFillTest : public MaskDocumentTest {
 protected:
@@ -133,7 +133,7 @@ class WandTest : public MaskDocumentTest {
 protected:
     WandTest() {
         // Grey columns: 6 × column.
-        FillColour([](int32_t, int32_t h) {
+        FillColours([](int32_t, int32_t h) {
             const uint8_t g = uint8_t(6 * h);
             return std::array<uint8_t, 3>{g, g, g};
         });

@@ -8,13 +8,13 @@
 
 #include "hostdoc/host_doc.h"
 #include "image/image_mode.h"
+#include "image/mix.h"
 #include "keepdrop/clicked_colour.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameters.h"
 #include "platform/headless/headless_platform.h"
 #include "tools/actions/magic_tool_action.h"
-#include "image/mix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,23 @@
 #pragma once
-// A real host document for the fill, wand, revert and highlighter tests: RGB with a layer
-// mask as the output channel, small tiles so that regions cross tile edges, the engine's
-// inputs reset, and helpers that draw and read the mask as text art ('#' = 255, '.' = 0).
+// The mask tools' tests run inside a plug-in call over our host: an RGB document with a layer
+// mask as the output channel, a headless platform (clock, pointer samples, messages), a tool
+// view that shows the image at 100 % at the screen's origin, and the engine's inputs reset
+// around every test.
+//
+// MaskDocumentFixture is that much, with helpers that read the mask and the colours, write the
+// colours, and send mouse input to the current tool. MaskDocumentTest, for the fill, wand,
+// revert and highlighter tests, makes it a small document with small tiles (regions cross tile
+// edges), an opaque mask and the keep and drop areas' size, and draws and reads the mask as
+// text art ('#' = 255, '.' = 0). The brush family's fixture is ToolFixture (tool_fixture.h).
 
 #include "plugin/call_scope.h"
+
+#include "keepdrop/engine_fixture.h"
 
 #include "framework/tool.h"
 #include "framework/tool_view.h"
 #include "framework/toolbox.h"
 #include "hostdoc/host_doc.h"
-#include "keepdrop/clicked_colour.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameters.h"
@@ -22,50 +30,48 @@
 #include <string>
 #include <vector>
 
-namespace fill_testing {
+namespace tooltest {
 
 using Bytes = std::vector<uint8_t>;
 using Art = std::vector<std::string>;
 
+// The engine's inputs as a new session has them (the highlighters' lists and the magic fill
+// too), and no document in the history.
 inline void ResetEngine() {
-    ResetKeepDropAreas();
-    KeepList().Clear();
-    DropList().Clear();
+    enginetest::ResetEngineInputs();
     KeepHighlightList().Clear();
     DropHighlightList().Clear();
-    ThresholdParameter().Reset();
-    DecontaminateParameter().Reset();
     MagicFillParameter().Reset();
-    ClickedColourSample() = TKeepDropColour();
-    THostDoc::Instance().ForgetDocument();
 }
 
-// A tool view in document coordinates at 100 %.
-class TPlainView final : public FToolView {
+// A tool view in document coordinates at 100 %; it keeps the outline ellipses it draws.
+class PlainView final : public FToolView {
 public:
     bool HoldsCapture() const override { return false; }
-    VRect VisibleRect() const override { return {-100000, -100000, 100000, 100000}; }
+    VRect VisibleRect() const override { return {-10000, -10000, 10000, 10000}; }
     void ScrollBy(int32_t, int32_t) override {}
     void DrawFocusRect(const VRect&) override {}
+    void DrawOutlineEllipse(const VRect& rect) override { ellipses.push_back(rect); }
+
+    std::vector<VRect> ellipses;
 };
 
-class MaskDocumentTest : public ::testing::Test {
+class MaskDocumentFixture : public ::testing::Test {
 protected:
-    explicit MaskDocumentTest(int32_t width = 40, int32_t height = 30, VPoint tile = {8, 8})
+    MaskDocumentFixture(int32_t width, int32_t height, VPoint tile)
         : width_(width), height_(height),
           doc(hostapp::MakeDocument(host::modeRGBColor, width, height, tile, {.mask = true})) {
         ResetEngine();
-        SetKeepDropDocument(doc.Bounds());
-        Mask().SetUniform(255);
     }
-    ~MaskDocumentTest() override {
+    ~MaskDocumentFixture() override {
         PopToolsTo(nullptr);
         ToolViewGoingAway(&view);
         ResetEngine();
     }
 
     hostapp::Channel& Mask() { return *doc.TargetLayer()->mask; }
-    uint8_t MaskAt(int32_t v, int32_t h) { return Mask().Bytes()[size_t(v * width_ + h)]; }
+    Bytes MaskBytes() { return Mask().Bytes(); }
+    uint8_t MaskAt(int32_t v, int32_t h) { return MaskBytes()[size_t(v * width_ + h)]; }
     Bytes Colours() {
         Bytes all;
         for (int c = 0; c < 3; ++c) {
@@ -74,10 +80,41 @@ protected:
         }
         return all;
     }
-    void FillColour(const std::function<std::array<uint8_t, 3>(int32_t, int32_t)>& colour) {
+    void FillColours(const std::function<std::array<uint8_t, 3>(int32_t, int32_t)>& colour) {
         for (int c = 0; c < 3; ++c)
             doc.TargetLayer()->composite[size_t(c)]->Fill(
                 [&](int32_t v, int32_t h) { return colour(v, h)[size_t(c)]; });
+    }
+
+    // Mouse input to the current tool through the view.
+    void Down(VPoint p, FModifiers m = 0) { ToolMouseDown(&view, p, m); }
+    void Drag(VPoint p, FModifiers m = 0) { ToolMouseDrag(&view, p, m); }
+    void Up(VPoint p, FModifiers m = 0) { ToolMouseUp(&view, p, m); }
+    void Click(VPoint p, FModifiers m = 0) {
+        Down(p, m);
+        Up(p, m);
+    }
+    void SetMode(int mode) {
+        Toolbox().SetEraseRestoreMode(mode);
+        ASSERT_EQ(Toolbox().GetEraseRestoreMode(), mode);
+    }
+
+    int32_t width_, height_;
+    platform::HeadlessPlatform system;
+    platform::ScopedPlatform platformScope{system};
+    hostapp::Host host;
+    hostapp::Document doc;
+    TCallScope call{doc, host};
+    THostDoc& history = THostDoc::Instance();
+    PlainView view;
+};
+
+class MaskDocumentTest : public MaskDocumentFixture {
+protected:
+    explicit MaskDocumentTest(int32_t width = 40, int32_t height = 30, VPoint tile = {8, 8})
+        : MaskDocumentFixture(width, height, tile) {
+        SetKeepDropDocument(doc.Bounds());
+        Mask().SetUniform(255);
     }
 
     // Draws text art at the top left of the mask; everything else becomes `rest`.
@@ -102,28 +139,6 @@ protected:
         }
         return art;
     }
-
-    // Mouse input to the current tool through a view at 100 %.
-    void Down(VPoint p, FModifiers m = 0) { ToolMouseDown(&view, p, m); }
-    void Drag(VPoint p, FModifiers m = 0) { ToolMouseDrag(&view, p, m); }
-    void Up(VPoint p, FModifiers m = 0) { ToolMouseUp(&view, p, m); }
-    void Click(VPoint p, FModifiers m = 0) {
-        Down(p, m);
-        Up(p, m);
-    }
-    void SetMode(int mode) {
-        Toolbox().SetEraseRestoreMode(mode);
-        ASSERT_EQ(Toolbox().GetEraseRestoreMode(), mode);
-    }
-
-    int32_t width_, height_;
-    platform::HeadlessPlatform system;
-    platform::ScopedPlatform platformScope{system};
-    hostapp::Host host;
-    hostapp::Document doc;
-    TCallScope call{doc, host};
-    THostDoc& history = THostDoc::Instance();
-    TPlainView view;
 };
 
-} // namespace fill_testing
+} // namespace tooltest

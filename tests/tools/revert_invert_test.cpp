@@ -6,16 +6,16 @@
 
 #include "keepdrop/parameters.h"
 #include "tools/actions/magic_tool_action.h"
-#include "tools/mask_commands.h"
 #include "tools/actions/revert_action.h"
 #include "tools/actions/revert_opacity_action.h"
 #include "tools/actions/set_opacity_action.h"
+#include "tools/mask_commands.h"
 
 #include <string>
 
 namespace {
 
-using namespace fill_testing;
+using namespace tooltest;
 
 // The document's path, as a string for the test.
 std::string documentPath;
@@ -33,7 +33,7 @@ class RevertInvertTest : public MaskDocumentTest {
 protected:
     RevertInvertTest() {
         Mask().Fill([](int32_t v, int32_t h) { return uint8_t(v * 7 + h); });
-        FillColour([](int32_t v, int32_t h) {
+        FillColours([](int32_t v, int32_t h) {
             return std::array<uint8_t, 3>{uint8_t(v), uint8_t(h), uint8_t(v + h)};
         });
         documentPath.clear();

@@ -10,22 +10,10 @@
 
 #include "framework/tool.h"
 #include "framework/tool_ids.h"
-#include "framework/view_tools.h"
 #include "image/image_mode.h"
 #include "keepdrop/keep_drop_lists.h"
-#include "paths/magic_path_tool.h"
-#include "paths/path_tool.h"
-#include "tools/airbrush_tool.h"
-#include "tools/blur_tool.h"
-#include "tools/brush_tool.h"
-#include "tools/choke_tool.h"
-#include "tools/eyedropper_tool.h"
-#include "tools/fill_tool.h"
-#include "tools/hiliter_tool.h"
-#include "tools/magic_brush_tool.h"
-#include "tools/magic_fill_tool.h"
-#include "tools/wand_tool.h"
 #include "ui/command_table.h"
+#include "ui/session_tools.h"
 #include "ui/win32/colour_list_pane.h"
 #include "ui/win32/keep_drop_details_pane.h"
 #include "ui/win32/palette_pane.h"
@@ -175,24 +163,9 @@ int wmain(int argc, wchar_t** argv) {
     RegisterClassExW(&windowClass);
 
     // The tools, as the session makes them.
-    static TZoomTool zoom;
-    static TPanTool hand;
-    static TEyedropperTool keepEyedropper{true};
-    static TEyedropperTool dropEyedropper{false};
-    static TMagicBrushTool magicBrush;
-    static TBrushTool brush;
-    static TAirbrushTool airbrush;
-    static TBlurTool blur;
-    static TChokeTool chisel;
-    static TPathTool pen;
-    static TMagicPathTool magicPen;
-    static TFillTool bucketFill;
-    static TMagicFillTool magicFill;
-    static TWandTool wand;
-    static THiliterTool keepHighlighter{true};
-    static THiliterTool dropHighlighter{false};
+    TSessionTools& tools = SessionTools();
     FillLists(RgbPixel);
-    SelectTool(magicBrush);
+    SelectTool(tools.magicBrush);
 
     bool ok = true;
     ok &= Preview(1963, 96, out / "toolbox.png");
@@ -208,15 +181,15 @@ int wmain(int argc, wchar_t** argv) {
     const struct {
         FTool* tool;
         const char* name;
-    } more[] = {{&airbrush, "airbrush"},
-                {&magicPen, "magic-pen"},
-                {&keepEyedropper, "eyedropper"},
-                {&hand, "hand"}};
+    } more[] = {{&tools.airbrush, "airbrush"},
+                {&tools.magicPen, "magic-pen"},
+                {&tools.keepEyedropper, "eyedropper"},
+                {&tools.hand, "hand"}};
     for (const auto& m : more) {
         SelectTool(*m.tool);
         ok &= Preview(1940, 96, out / (std::string("options-") + m.name + ".png"));
     }
-    SelectTool(magicPen);
+    SelectTool(tools.magicPen);
     ok &= Preview(1964, 96, out / "tool-tips-magic-pen.png");
     // The same colours sampled from a CMYK document.
     FillLists(CmykPixel);

@@ -81,12 +81,12 @@ void TBlurAction::Compute(const TBufferImage* coverage, int amountSetting) {
         };
     };
     {
-        framework::TProgressReport progress(kBlurCaptionIndex, 0, 2 * rect.PixelCount());
-        int64_t done = 0;
+        framework::TProgressReport report(kBlurCaptionIndex, 0, 2 * rect.PixelCount());
+        TPassProgress progress{&report};
         HorizontalPass(mask, rect, kMargin, std::max(1, tile.v / 2), across, filter(false),
-                       progress, done);
-        VerticalPass(across, rect, kMargin, std::max(1, tile.h / 2), result, filter(true), progress,
-                     done);
+                       progress);
+        VerticalPass(across, rect, kMargin, std::max(1, tile.h / 2), result, filter(true),
+                     progress);
     }
     TResultRule rule{result, {}, {}, false, 0};
     Build(kDifferenceCaptionIndex, rule);

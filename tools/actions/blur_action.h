@@ -4,8 +4,8 @@
 // The blurred values are computed first (progress caption 1225, twice the area): a horizontal
 // pass over the action's rectangle reads the current mask with 12 replicated pixels on both
 // sides into a temporary buffer, and a vertical pass reads that buffer, with its first and
-// last rows repeated above and below, into the result (tools/actions/separable_pass.h). Each pixel is
-// filtered with its own kernel (tools/actions/blur_kernels.h): over the whole document (amount
+// last rows repeated above and below, into the result (tools/actions/separable_pass.h). Each pixel
+// is filtered with its own kernel (tools/actions/blur_kernels.h): over the whole document (amount
 // a = BlAm / 10) kernel min(trunc(a × 10), 40) = min(BlAm, 40), under a stroke (a = BlAm / 20)
 // the kernel its coverage byte maps to (CoverageKernels), so uncovered pixels stay as they are.
 // The actions take the setting BlAm itself, so that the arithmetic is exact. Then every pixel

@@ -9,8 +9,8 @@
 // memory in proportion to what it really changed.
 //
 // The two kinds of target are THostOpacityAction (the working mask, one channel) and
-// THostAction (the working colour-and-mask image), tools/actions/host_action.h; concrete actions plug
-// their per-pixel rule into the construction (tools/actions/difference_builder.h).
+// THostAction (the working colour-and-mask image), tools/actions/host_action.h; concrete actions
+// plug their per-pixel rule into the construction (tools/actions/difference_builder.h).
 //
 // Ownership: the action owns its difference buffer, whose tiles are host memory handles; the
 // history owns the action. Host thread only.

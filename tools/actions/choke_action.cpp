@@ -3,8 +3,8 @@
 #include "hostdoc/host_doc.h"
 #include "hostdoc/host_image.h"
 #include "image/image_mode.h"
-#include "tools/actions/keep_area_rows.h"
 #include "image/mix.h"
+#include "tools/actions/keep_area_rows.h"
 #include "tools/actions/separable_pass.h"
 
 #include <algorithm>
@@ -174,12 +174,11 @@ void TChokeAction::Compute(const IOfflineImage& source, TBufferImage* coverage, 
         ChokeLine(in, out, length, distance);
     };
     {
-        framework::TProgressReport progress(kChokeCaptionIndex, 0,
-                                            grown.PixelCount() + rect.PixelCount());
-        int64_t done = 0;
-        HorizontalPass(source, grown, margin, std::max(1, tile.v / 2), across, filter, progress,
-                       done);
-        VerticalPass(across, rect, margin, std::max(1, tile.h / 2), result, filter, progress, done);
+        framework::TProgressReport report(kChokeCaptionIndex, 0,
+                                          grown.PixelCount() + rect.PixelCount());
+        TPassProgress progress{&report};
+        HorizontalPass(source, grown, margin, std::max(1, tile.v / 2), across, filter, progress);
+        VerticalPass(across, rect, margin, std::max(1, tile.h / 2), result, filter, progress);
     }
     TChokeRule rule{result, coverage, &source, {}, {}, {}, {}, false, 0};
     Build(kDifferenceCaptionIndex, rule);

@@ -10,9 +10,9 @@
 // Construction (protected constructors, for concrete actions): the rectangle is clipped to the
 // target's bounds and a difference buffer of the target's mode, channel count and tile size is
 // allocated over it, all 0. Nothing is written. The concrete constructor then calls Build with
-// its rule (tools/actions/difference_builder.h), which reads the current pixels through the matching
-// read-out image (what has been written so far) and never writes to the host; out of memory
-// and a cancel leave the constructor, and the image is unchanged.
+// its rule (tools/actions/difference_builder.h), which reads the current pixels through the
+// matching read-out image (what has been written so far) and never writes to the host; out of
+// memory and a cancel leave the constructor, and the image is unchanged.
 //
 // Toggle applies the difference: for each tile of the buffer, a tile that is one value per
 // channel XORs that value into the target (THostAction: channel by channel through a

@@ -1,8 +1,8 @@
 #pragma once
 // TMagicFillOpacityAction: the magic fill's speck removal in the working mask.
 //
-// The specks (tools/actions/speck_search.h) are the small isolated blobs of mask (erase: they become
-// 0) or holes in it (restore: they become 255):
+// The specks (tools/actions/speck_search.h) are the small isolated blobs of mask (erase: they
+// become 0) or holes in it (restore: they become 255):
 //   region variant: the blobs lying wholly inside the square under the cursor; the action's
 //     rectangle is the square (clipped to the document);
 //   whole-document variant (apply to all): every blob at most `speckSize` wide and high; the

@@ -3,10 +3,10 @@
 #include "hostapi/call_state.h"
 #include "hostdoc/host_doc.h"
 #include "hostdoc/host_image.h"
+#include "image/mix.h"
 #include "keepdrop/keep_drop_scope.h"
 #include "keepdrop/operator_area.h"
 #include "keepdrop/parameters.h"
-#include "image/mix.h"
 
 #include <algorithm>
 #include <cstring>

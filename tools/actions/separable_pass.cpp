@@ -3,9 +3,19 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+void Advance(TPassProgress& progress, int64_t pixels) {
+    progress.done += pixels;
+    if (progress.report)
+        progress.report->UpdateOrThrow(progress.done);
+}
+
+} // namespace
+
 void HorizontalPass(const IOfflineImage& source, const XRect& rect, int32_t margin,
                     int32_t stripRows, IOfflineImage& target, const TLineFilter& filter,
-                    framework::TProgressReport& progress, int64_t& done) {
+                    TPassProgress& progress) {
     const int32_t width = rect.Width(), inWidth = width + 2 * margin;
     std::vector<uint8_t> in, out;
     for (int32_t top = rect.top; top < rect.bottom; top += stripRows) {
@@ -19,14 +29,13 @@ void HorizontalPass(const IOfflineImage& source, const XRect& rect, int32_t marg
                    width, VPoint{top + i, rect.left});
         target.Write(VRect{top, rect.left, top + rows, rect.right},
                      TPixelCursor{out.data(), 1, width}, pad::Skip);
-        done += int64_t(rows) * width;
-        progress.UpdateOrThrow(done);
+        Advance(progress, int64_t(rows) * width);
     }
 }
 
 void VerticalPass(const IOfflineImage& source, const XRect& rect, int32_t margin,
                   int32_t stripColumns, IOfflineImage& target, const TLineFilter& filter,
-                  framework::TProgressReport& progress, int64_t& done) {
+                  TPassProgress& progress) {
     const int32_t height = rect.Height(), inHeight = height + 2 * margin;
     std::vector<uint8_t> in, out;
     std::vector<uint8_t> column(static_cast<size_t>(inHeight)), line(static_cast<size_t>(height));
@@ -45,8 +54,7 @@ void VerticalPass(const IOfflineImage& source, const XRect& rect, int32_t margin
         }
         target.Write(VRect{rect.top, left, rect.bottom, left + columns},
                      TPixelCursor{out.data(), 1, columns}, pad::Skip);
-        done += int64_t(height) * columns;
-        progress.UpdateOrThrow(done);
+        Advance(progress, int64_t(height) * columns);
     }
 }
 

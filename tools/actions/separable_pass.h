@@ -10,7 +10,9 @@
 // `source` with `margin` pixels on either side in replicate mode (beyond the source's bounds
 // its edge pixels repeat), and writes the results into `target` (parts outside its bounds are
 // dropped). VerticalPass does the same with columns, in strips `stripColumns` wide. Both add
-// the pixels they filter to `progress`, which may raise XCancel.
+// the pixels they filter to `progress`.
+//
+// The blur and the choke filter the mask with them, the path fill its coverage.
 //
 // Host thread only.
 
@@ -22,12 +24,19 @@
 using TLineFilter =
     std::function<void(const uint8_t* in, uint8_t* out, int32_t length, VPoint position)>;
 
+// The pixels the passes have filtered so far, handed to `report` after each strip (which may
+// raise XCancel); without a report nothing is shown and nothing is cancelled.
+struct TPassProgress {
+    framework::TProgressReport* report = nullptr;
+    int64_t done = 0;
+};
+
 void HorizontalPass(const IOfflineImage& source, const XRect& rect, int32_t margin,
                     int32_t stripRows, IOfflineImage& target, const TLineFilter& filter,
-                    framework::TProgressReport& progress, int64_t& done);
+                    TPassProgress& progress);
 void VerticalPass(const IOfflineImage& source, const XRect& rect, int32_t margin,
                   int32_t stripColumns, IOfflineImage& target, const TLineFilter& filter,
-                  framework::TProgressReport& progress, int64_t& done);
+                  TPassProgress& progress);
 
 // The pixels of `rect` of a one-channel image, row after row (0 outside its bounds).
 std::vector<uint8_t> ReadPixels(const IOfflineImage& image, const XRect& rect);

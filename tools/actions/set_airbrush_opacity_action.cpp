@@ -1,8 +1,8 @@
 #include "tools/actions/set_airbrush_opacity_action.h"
 
 #include "hostdoc/host_doc.h"
-#include "tools/actions/keep_area_rows.h"
 #include "image/mix.h"
+#include "tools/actions/keep_area_rows.h"
 
 #include <algorithm>
 #include <optional>

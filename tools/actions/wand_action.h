@@ -1,8 +1,8 @@
 #pragma once
 // The wand actions: the keep/drop engine's result written over the region it would change.
 //
-// From the clicked pixel, a flood (tools/actions/flood_fill.h) runs through the pixels for which the
-// operator (opened by an operator scope over the current target and the host's colours,
+// From the clicked pixel, a flood (tools/actions/flood_fill.h) runs through the pixels for which
+// the operator (opened by an operator scope over the current target and the host's colours,
 // keepdrop/keep_drop_scope.h) computes a result t that is not the mode's end: in erase mode
 // t's opacity < 255 (the engine would not keep the pixel fully), otherwise t's opacity != 0
 // (it would not drop it fully). t is already combined with the old opacity by the edit mode.

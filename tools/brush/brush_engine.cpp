@@ -1,9 +1,9 @@
 #include "tools/brush/brush_engine.h"
 
 #include "image/image_mode.h"
+#include "image/mix.h"
 #include "image/tile_walk.h"
 #include "tools/brush/brush_geometry.h"
-#include "image/mix.h"
 #include "tools/brush/sample_ring.h"
 
 #include <cmath>
@@ -97,23 +97,41 @@ const TStamp& TBrushEngine::Stamp(int i, int j) {
     return *slot;
 }
 
-void TBrushEngine::StampAt(TBufferImage& coverage, TImagePoint p) {
-    const int32_t X = Round(p.h * n_), Y = Round(p.v * n_);
-    const int32_t ph = FloorDiv(X, n_), pv = FloorDiv(Y, n_);
-    const TStamp& stamp = Stamp(X - ph * n_, Y - pv * n_);
-    const XRect placed = XRect(stamp.rect).Offset(VPoint{pv, ph});
-    const int32_t width = stamp.rect.Width();
-    ForEachTileWrite(coverage, placed, [&](TImageWriteLock& lock) {
+void TCoverageUnion::Row(int32_t v, int32_t h, std::span<const uint8_t> values) {
+    Block(XRect(v, h, v + 1, h + int32_t(values.size())), values.data(), values.size());
+}
+
+void TCoverageUnion::Block(const XRect& rect, const uint8_t* values, std::size_t stride) {
+    ForEachTileWrite(coverage_, rect, [&](TImageWriteLock& lock) {
         const XRect& r = lock.Rect();
         for (int32_t i = 0; i < r.Height(); ++i) {
             const TPixelRow row = lock.Row(i);
-            const uint8_t* s = stamp.pixels.data() +
-                               size_t(r.top + i - placed.top) * size_t(width) +
-                               size_t(r.left - placed.left);
+            const uint8_t* s =
+                values + size_t(r.top + i - rect.top) * stride + size_t(r.left - rect.left);
             for (int32_t x = 0; x < row.width; ++x)
                 row.data[x] = Mix(row.data[x], 255, s[x]);
         }
     });
+}
+
+void TBrushEngine::StampAt(ICoverageSink& sink, TImagePoint p, const XRect& clip) {
+    const int32_t X = Round(p.h * n_), Y = Round(p.v * n_);
+    const int32_t ph = FloorDiv(X, n_), pv = FloorDiv(Y, n_);
+    const TStamp& stamp = Stamp(X - ph * n_, Y - pv * n_);
+    const XRect placed = XRect(stamp.rect).Offset(VPoint{pv, ph});
+    const XRect part = XRect::Intersection(placed, clip);
+    if (part.IsEmpty())
+        return;
+    const size_t width = size_t(stamp.rect.Width());
+    sink.Block(part,
+               stamp.pixels.data() + size_t(part.top - placed.top) * width +
+                   size_t(part.left - placed.left),
+               width);
+}
+
+void TBrushEngine::StampAt(TBufferImage& coverage, TImagePoint p) {
+    TCoverageUnion sink(coverage);
+    StampAt(sink, p, XRect(coverage.Bounds()));
 }
 
 std::optional<TImagePoint> TBrushEngine::Walk(TSampleRing& ring, const FToolView* view) {
@@ -156,16 +174,39 @@ std::optional<TImagePoint> TBrushEngine::Walk(TSampleRing& ring, const FToolView
 std::unique_ptr<TBufferImage> TBrushEngine::TraceStroke(TSampleRing& ring, const FToolView* view,
                                                         int s, int e,
                                                         const TCoverageTarget& target) {
+    std::unique_ptr<TBufferImage> coverage;
+    std::optional<TCoverageUnion> sink;
+    Trace(ring, view, s, e, target.bounds, [&](const XRect& box) -> ICoverageSink& {
+        coverage =
+            std::make_unique<TBufferImage>(IImageMode(mode::Grayscale), box, target.tileSize);
+        return sink.emplace(*coverage);
+    });
+    return coverage;
+}
+
+std::optional<XRect> TBrushEngine::TraceStroke(TSampleRing& ring, const FToolView* view, int s,
+                                               int e, const VRect& bounds, ICoverageSink& sink) {
+    std::optional<XRect> stroke;
+    Trace(ring, view, s, e, bounds, [&](const XRect& box) -> ICoverageSink& {
+        stroke = box;
+        return sink;
+    });
+    return stroke;
+}
+
+bool TBrushEngine::Trace(TSampleRing& ring, const FToolView* view, int s, int e,
+                         const VRect& bounds,
+                         const std::function<ICoverageSink&(const XRect& box)>& open) {
     readEnd_ = ring.WritePosition();
     int32_t read = ring.ReadPosition();
     if (read == readEnd_)
-        return nullptr;
+        return false;
     if (ring.Entry(TSampleRing::Next(read)).IsMarker()) {
         read = TSampleRing::Next(read);
         ring.SetReadPosition(read);
     }
     if (read == readEnd_)
-        return nullptr;
+        return false;
     if (s != size_ || e != edge_ || strength_ != builtStrength_ || stamps_.empty())
         PrepareBrush(s, e);
 
@@ -189,27 +230,26 @@ std::unique_ptr<TBufferImage> TBrushEngine::TraceStroke(TSampleRing& ring, const
             break;
     }
     if (top > bottom)
-        return nullptr;
+        return false;
     XRect box(int32_t(std::floor(top - outer_)), int32_t(std::floor(left - outer_)),
               int32_t(std::ceil(bottom + outer_)) + 1, int32_t(std::ceil(right + outer_)) + 1);
-    box.Intersect(target.bounds);
+    box.Intersect(bounds);
     if (box.IsEmpty()) {
         // Nothing of it can show: consume the samples all the same.
         while (Walk(ring, view)) {
         }
-        return nullptr;
+        return false;
     }
 
     std::optional<TImagePoint> position = Walk(ring, view);
     if (!position)
-        return nullptr;
-    auto coverage =
-        std::make_unique<TBufferImage>(IImageMode(mode::Grayscale), box, target.tileSize);
+        return false;
+    ICoverageSink& sink = open(box);
     do {
-        StampAt(*coverage, *position);
+        StampAt(sink, *position, box);
         position = Walk(ring, view);
     } while (position);
-    return coverage;
+    return true;
 }
 
 TBrushEngine& BrushEngine() {

@@ -4,7 +4,7 @@
 //
 // Each sample reads the pointer through the platform (screen position, primary button, Shift;
 // platform::IPlatform::SamplePointer), converts the position to view coordinates by adding the
-// screen-to-view offset and records it in the ring (tools/brush/sample_ring.h): with the button down
+// screen-to-view offset and records it in the ring (tools/sample_ring.h): with the button down
 // as a point, with the button up as a point and a pen-up marker.
 //
 // Construction records the point where the button went down first (on the host thread, before

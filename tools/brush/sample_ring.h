@@ -1,6 +1,6 @@
 #pragma once
 // TSampleRing: the pointer samples of the brush family's strokes, passed from the sampler's
-// thread (the producer, tools/brush/mouse_sampler.h) to the host thread (the consumer, the brush
+// thread (the producer, tools/mouse_sampler.h) to the host thread (the consumer, the brush
 // engine) without locks.
 //
 // 2400 entries of two signed 16-bit view coordinates (h, v). An entry with h = −32768 is a

@@ -1,8 +1,8 @@
 #include "ui/headless/headless_ui_backend.h"
 
 #include "hostapi/offscreen_device.h"
-#include "ui/png_file.h"
 #include "ui/headless/xor_pixels.h"
+#include "ui/png_file.h"
 
 #include <algorithm>
 #include <stdexcept>

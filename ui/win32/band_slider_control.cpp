@@ -111,17 +111,12 @@ LRESULT CBandSlider::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CBandSlider::Paint() {
-    TPaintDC paint(window_);
-    RECT client{};
-    GetClientRect(window_, &client);
-    TBufferedDC buffer(paint.Get(), {client.right, client.bottom});
-    const HDC dc = buffer.Get();
+    const COLORREF face = PaneBackground();
+    const TBufferedPaint paint(window_, face);
+    const RECT& client = paint.Client();
+    const HDC dc = paint.Get();
     const int dpi = Dpi();
     const bool enabled = IsWindowEnabled(window_);
-
-    const COLORREF face = PaneBackground();
-    TBrush background(CreateSolidBrush(face));
-    FillRect(dc, &client, background.Get());
 
     const TSliderTrack track = Track();
     const int middle = client.bottom / 2;

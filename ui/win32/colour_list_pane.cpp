@@ -108,29 +108,16 @@ bool TColourListPane::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
 }
 
 void TColourListPane::DrawButton(const DRAWITEMSTRUCT& item) const {
-    const RECT box = item.rcItem;
-    const SIZE size{box.right - box.left, box.bottom - box.top};
-    TBufferedDC buffer(item.hDC, size);
-    const HDC dc = buffer.Get();
-    const RECT all{0, 0, size.cx, size.cy};
     const COLORREF face = PaneBackground();
     const COLORREF accent = PaneAccent();
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const COLORREF fill = shownCurrent_ ? MixColour(face, accent, 70)
                           : pressed     ? MixColour(face, GetSysColor(COLOR_BTNSHADOW), 110)
                                         : MixColour(face, GetSysColor(COLOR_WINDOW), 160);
-    {
-        TBrush background(CreateSolidBrush(face));
-        FillRect(dc, &all, background.Get());
-        TBrush brush(CreateSolidBrush(fill));
-        TPen pen(
-            CreatePen(PS_SOLID, 1,
-                      shownCurrent_ ? accent : MixColour(face, GetSysColor(COLOR_BTNSHADOW), 200)));
-        TSelectObject b(dc, brush.Get());
-        TSelectObject p(dc, pen.Get());
-        const int round = std::max<int>(2, size.cy / 6);
-        RoundRect(dc, 0, 0, size.cx, size.cy, round, round);
-    }
+    const TButtonFace button(
+        item, fill, shownCurrent_ ? accent : MixColour(face, GetSysColor(COLOR_BTNSHADOW), 200));
+    const HDC dc = button.Get();
+    const SIZE size = button.Size();
     const int inset = std::max<int>(2, size.cy / 7);
     const int side = size.cy - 2 * inset;
     const RECT icon{inset * 2, inset, inset * 2 + side, inset + side};

@@ -249,17 +249,11 @@ COLORREF TKeepDropDetailsPane::ScreenColour(uint32_t packed) const {
 }
 
 void TKeepDropDetailsPane::Paint() {
-    TPaintDC paint(window_);
-    RECT client{};
-    GetClientRect(window_, &client);
-    TBufferedDC buffer(paint.Get(), {client.right, client.bottom});
-    const HDC dc = buffer.Get();
     const COLORREF face = GetSysColor(COLOR_WINDOW);
     const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
-    {
-        TBrush background(CreateSolidBrush(face));
-        FillRect(dc, &client, background.Get());
-    }
+    const TBufferedPaint paint(window_, face);
+    const RECT& client = paint.Client();
+    const HDC dc = paint.Get();
     SetBkMode(dc, TRANSPARENT);
     TSelectObject selected(dc, font_.Get());
     const int margin = Scale(kMargin, dpi_);

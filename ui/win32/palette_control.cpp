@@ -19,6 +19,38 @@ TBufferedDC::~TBufferedDC() {
     DeleteDC(memory_);
 }
 
+namespace {
+
+RECT ClientRectOf(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return client;
+}
+
+} // namespace
+
+TBufferedPaint::TBufferedPaint(HWND window, COLORREF background)
+    : paint_(window), client_(ClientRectOf(window)),
+      buffer_(paint_.Get(), {client_.right, client_.bottom}) {
+    TBrush brush(CreateSolidBrush(background));
+    FillRect(buffer_.Get(), &client_, brush.Get());
+}
+
+TButtonFace::TButtonFace(const DRAWITEMSTRUCT& item, COLORREF fill, COLORREF edge)
+    : size_{item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top},
+      buffer_(item.hDC, size_) {
+    const HDC dc = buffer_.Get();
+    const RECT all{0, 0, size_.cx, size_.cy};
+    TBrush background(CreateSolidBrush(PaneBackground()));
+    FillRect(dc, &all, background.Get());
+    TBrush brush(CreateSolidBrush(fill));
+    TPen pen(CreatePen(PS_SOLID, 1, edge));
+    TSelectObject selectBrush(dc, brush.Get());
+    TSelectObject selectPen(dc, pen.Get());
+    const int round = std::max<int>(2, size_.cy / 6);
+    RoundRect(dc, 0, 0, size_.cx, size_.cy, round, round);
+}
+
 std::wstring LoadText(int id) {
     const std::u16string text = strings::LoadWide(id);
     return std::wstring(text.begin(), text.end());

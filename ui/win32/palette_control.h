@@ -47,6 +47,38 @@ private:
     HGDIOBJ old_;
 };
 
+// The opening of a control's WM_PAINT: BeginPaint, and a buffer of the client area filled with
+// `background`; when the object goes the buffer is copied to the window, then EndPaint.
+class TBufferedPaint {
+public:
+    TBufferedPaint(HWND window, COLORREF background);
+    TBufferedPaint(const TBufferedPaint&) = delete;
+    TBufferedPaint& operator=(const TBufferedPaint&) = delete;
+    HDC Get() const { return buffer_.Get(); }
+    const RECT& Client() const { return client_; }
+
+private:
+    TPaintDC paint_;
+    RECT client_{};
+    TBufferedDC buffer_;
+};
+
+// The opening of an owner-drawn button (WM_DRAWITEM): a buffer of the button with the pane's
+// background and the button's rounded face, filled with `fill` and edged with `edge`, drawn
+// into it; the buffer is copied to the button when the object goes.
+class TButtonFace {
+public:
+    TButtonFace(const DRAWITEMSTRUCT& item, COLORREF fill, COLORREF edge);
+    TButtonFace(const TButtonFace&) = delete;
+    TButtonFace& operator=(const TButtonFace&) = delete;
+    HDC Get() const { return buffer_.Get(); }
+    SIZE Size() const { return size_; }
+
+private:
+    SIZE size_;
+    TBufferedDC buffer_;
+};
+
 // `value` pixels at 96 dots per inch, at `dpi`.
 inline int Scale(int value, int dpi) {
     return MulDiv(value, dpi, 96);
@@ -54,6 +86,10 @@ inline int Scale(int value, int dpi) {
 
 // The text of string `id` as a wide string.
 std::wstring LoadText(int id);
+// The characters of a UTF-16 string as the wide functions take them (wchar_t is 16 bits here).
+inline const wchar_t* WideChars(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
 // `text` with "%1" replaced by `argument`.
 std::wstring FormatText(std::wstring text, const std::wstring& argument);
 

@@ -267,19 +267,13 @@ void CSwatchList::ContextMenu(const TSwatchHit& hit, POINT screen) {
 }
 
 void CSwatchList::Paint() {
-    TPaintDC paint(window_);
-    RECT client{};
-    GetClientRect(window_, &client);
-    TBufferedDC buffer(paint.Get(), {client.right, client.bottom});
-    const HDC dc = buffer.Get();
     const COLORREF face = GetSysColor(COLOR_WINDOW);
     const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
     const COLORREF accent = PaneAccent();
     const COLORREF line = MixColour(face, text, 90);
-    {
-        TBrush background(CreateSolidBrush(face));
-        FillRect(dc, &client, background.Get());
-    }
+    const TBufferedPaint paint(window_, face);
+    const RECT& client = paint.Client();
+    const HDC dc = paint.Get();
     SetBkMode(dc, TRANSPARENT);
     const int thin = std::max(1, Scale(1, dpi_));
     const size_t lastSet = layout_.sets.empty() ? 0 : layout_.sets.size() - 1;

@@ -149,12 +149,6 @@ void TToolboxPane::DrawButton(const DRAWITEMSTRUCT& item) const {
     const int id = int(item.CtlID);
     const bool current = id != kModeButton && id == shownTool_;
     const bool pushed = (item.itemState & ODS_SELECTED) != 0;
-    const RECT box = item.rcItem;
-    const SIZE size{box.right - box.left, box.bottom - box.top};
-    TBufferedDC buffer(item.hDC, size);
-    const HDC dc = buffer.Get();
-    const RECT all{0, 0, size.cx, size.cy};
-
     const COLORREF face = PaneBackground();
     const COLORREF accent = PaneAccent();
     COLORREF fill = face;
@@ -164,20 +158,12 @@ void TToolboxPane::DrawButton(const DRAWITEMSTRUCT& item) const {
         fill = MixColour(face, GetSysColor(COLOR_BTNSHADOW), 110);
     else if (id == kModeButton)
         fill = MixColour(face, GetSysColor(COLOR_WINDOW), 160);
-    {
-        TBrush background(CreateSolidBrush(face));
-        FillRect(dc, &all, background.Get());
-        TBrush brush(CreateSolidBrush(fill));
-        const COLORREF edge = current ? accent
-                              : id == kModeButton
-                                  ? MixColour(face, GetSysColor(COLOR_BTNSHADOW), 200)
-                                  : face;
-        TPen pen(CreatePen(PS_SOLID, 1, edge));
-        TSelectObject selectBrush(dc, brush.Get());
-        TSelectObject selectPen(dc, pen.Get());
-        const int round = std::max<int>(2, size.cy / 6);
-        RoundRect(dc, 0, 0, size.cx, size.cy, round, round);
-    }
+    const COLORREF edge = current             ? accent
+                          : id == kModeButton ? MixColour(face, GetSysColor(COLOR_BTNSHADOW), 200)
+                                              : face;
+    const TButtonFace button(item, fill, edge);
+    const HDC dc = button.Get();
+    const SIZE size = button.Size();
     // The picture: a square inset by a sixth of the button's height.
     const int inset = std::max<int>(2, size.cy / 6);
     const int side = size.cy - 2 * inset;

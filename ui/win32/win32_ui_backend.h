@@ -1,10 +1,13 @@
 #pragma once
 // The work window's shell inside a Windows host: plain Win32 windows behind IUiBackend.
 //
+// Win32UiBackend is the work window and its message loop; the views in it are TViewWindows
+// (ui/win32/view_windows.h), its menu bar a TMenuBar (ui/win32/menu_bar.h), its palettes
+// TPaletteWindows (ui/win32/palette_window.h).
 // - The work window is a top-level window that opens maximised, with the menu bar built from
 //   the command tables. Its client area holds the work view, the first view a session opens;
-//   every later view (a navigator) is a tool window owned by it. The palettes are tool windows
-//   too (ui/win32/palette_window.h).
+//   every later view (a navigator) and every palette is a tool window owned by it. Palettes
+//   stack down the right edge of the work area in the order they are made.
 // - The message loop runs until QuitLoop. Window procedures never call the session: they turn
 //   what they receive into session events (sizes, keys, the mouse, the wheel, commands) and
 //   queue them; the loop hands each to the client after the message that made it, outside any
@@ -16,8 +19,6 @@
 //   messages of Shift, Alt, the arrows, 0, =/+, [ and ] (and Space over a view) become key
 //   events and stop there, and Alt moves the keyboard focus to the work view, so Alt acts as a
 //   tool modifier and never opens the menu bar.
-// - Views paint through their painter with the window origin at 0,0, as the host's display
-//   service expects. Exclusive-or shapes are drawn with an inverting pen.
 // - A pen tablet (through Wintab, when it is there) sends its packets to the work window; they
 //   reach the session as tablet events while the window is active.
 // - Long work shows a progress strip along the bottom of the work window.
@@ -26,12 +27,15 @@
 
 #include "ui/command_table.h"
 #include "ui/ui_backend.h"
+#include "ui/win32/menu_bar.h"
+#include "ui/win32/view_windows.h"
 #include "ui/window_shell.h"
 
 #include <windows.h>
 
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,7 +51,7 @@ namespace ui::win32 {
 class TPaletteWindow;
 class TProgressStrip;
 
-class Win32UiBackend final : public IUiBackend {
+class Win32UiBackend final : public IUiBackend, private IViewEvents {
 public:
     explicit Win32UiBackend(const TShellSetup& setup);
     ~Win32UiBackend() override;
@@ -89,57 +93,37 @@ public:
     void RebuildMenus(int tableVersion) override;
     framework::IProgressUi& Progress() override;
 
-    // Queues an event for the client; window procedures call this.
-    void Queue(SessionEvent event) { pending_.push_back(std::move(event)); }
     HWND WorkWindow() const { return frame_; }
 
 private:
-    struct View {
-        HWND window = nullptr;
-        IViewPainter* painter = nullptr;
-        bool work = false;
-        VPoint size; // the client size last told to the session
-    };
+    // IViewEvents: what the view windows receive.
+    void Queue(SessionEvent event) override { pending_.push_back(std::move(event)); }
+    void Guarded(const std::function<void()>& work) override;
+    void DeliverNow(HWND window) override;
 
     static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnViewMessage(ViewId id, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateWorkWindow();
-    void LayOutWorkWindow();
     // The work window's size for a work view of `clientSize` (its frame, menu bar and the view's
     // scroll bars around it).
     SIZE WorkWindowSizeFor(VPoint clientSize) const;
-    void Paint(View& view, HWND window);
-    void UpdateMenuItems(HMENU menu);
     // True when the message was consumed before dispatch.
     bool PreTranslate(const MSG& message);
     void DeliverPending();
-    // A scroll bar's request, delivered at once: the thumb is dragged inside the system's own
-    // loop, which the view follows while it runs.
-    void QueueScroll(bool vertical, HWND window, WPARAM request);
-    // Runs `work` and keeps an exception it throws until the loop can rethrow it.
-    template <typename Work> void Guarded(Work&& work);
 
-    View& ViewOf(ViewId view);
-    const View& ViewOf(ViewId view) const;
-    std::optional<ViewId> ViewOfWindow(HWND window) const;
     TPaletteWindow& PaletteOf(int showCommand) const;
     TabletPacket TabletPacketOf(const platform::TabletPacketData& packet) const;
 
-    TShellSetup setup_;
     ILoopClient* client_ = nullptr;
     std::optional<int> quit_;
     std::deque<SessionEvent> pending_;
     bool delivering_ = false;
     std::exception_ptr failure_;
     HWND frame_ = nullptr;
-    std::map<ViewId, View> views_;
-    ViewId nextView_ = 1;
-    std::optional<ViewId> captured_;
+    TViewWindows views_{*this};
+    TMenuBar menus_;
     std::vector<TAccelerator> accelerators_;
-    char16_t keyLeftOfOne_ = u'`';
     std::map<int, std::unique_ptr<TPaletteWindow>> palettes_;
     // Where the next palette opens: the column's right edge, the next free row, and the left
     // edge of the widest palette in the column so far.
