@@ -1,7 +1,7 @@
 // Difference-buffer actions on real host channels: do, undo and redo byte-exact, random
 // sequences, cancel, memory, failures part-way, the colours-modified flag and Invert Mask.
 
-#include "plugin/call_scope.h"
+#include "mask_document_fixture.h"
 
 #include "base/os_error.h"
 #include "base/progress_report.h"
@@ -20,8 +20,7 @@
 
 namespace {
 
-using hostapp::Channel;
-using Bytes = std::vector<uint8_t>;
+using tooltest::Bytes;
 
 constexpr int32_t kWidth = 300, kHeight = 200;
 constexpr VPoint kTile{64, 64};
@@ -41,45 +40,18 @@ public:
     std::vector<VRect> rects;
 };
 
-class HostActionTest : public ::testing::Test {
+class HostActionTest : public tooltest::MaskDocumentFixture {
 protected:
-    HostActionTest()
-        : doc(hostapp::MakeDocument(host::modeRGBColor, kWidth, kHeight, kTile, {.mask = true})) {
+    HostActionTest() : MaskDocumentFixture(kWidth, kHeight, kTile) {
         Mask().Fill([](int32_t v, int32_t h) { return uint8_t(v * 5 + h * 3); });
         for (int c = 0; c < 3; ++c)
             doc.TargetLayer()->composite[size_t(c)]->Fill(
                 [c](int32_t v, int32_t h) { return uint8_t(v + h * c); });
-        history.ForgetDocument();
-        history.AddView(view);
+        history.AddView(invalidated);
     }
-    ~HostActionTest() override {
-        history.RemoveView(view);
-        history.ForgetDocument(); // the actions' buffers go back to this host
-    }
+    ~HostActionTest() override { history.RemoveView(invalidated); }
 
-    Channel& Mask() { return *doc.TargetLayer()->mask; }
-    Bytes MaskBytes() { return Mask().Bytes(); }
-
-    // A coverage buffer over `rect`: `value` at each pixel.
-    std::unique_ptr<TBufferImage> Coverage(const VRect& rect,
-                                           const std::function<uint8_t(int32_t, int32_t)>& value) {
-        auto coverage = std::make_unique<TBufferImage>(IImageMode(mode::Grayscale), rect, kTile);
-        const XRect r(rect);
-        Bytes bytes(size_t(r.PixelCount()));
-        for (int32_t v = 0; v < r.Height(); ++v)
-            for (int32_t h = 0; h < r.Width(); ++h)
-                bytes[size_t(v * r.Width() + h)] = value(r.top + v, r.left + h);
-        coverage->Write(rect, TPixelCursor{bytes.data(), 1, r.Width()}, pad::Strict);
-        return coverage;
-    }
-
-    platform::HeadlessPlatform system;
-    platform::ScopedPlatform platformScope{system};
-    hostapp::Host host;
-    hostapp::Document doc;
-    TCallScope call{doc, host};
-    THostDoc& history = THostDoc::Instance();
-    CountingView view;
+    CountingView invalidated;
 };
 
 TEST_F(HostActionTest, DoUndoRedoAreByteExact) {
@@ -112,7 +84,7 @@ TEST_F(HostActionTest, DoUndoRedoAreByteExact) {
     history.Redo();
     EXPECT_EQ(MaskBytes(), after);
     // Only the tiles that changed were reported to the views.
-    for (const VRect& r : view.rects)
+    for (const VRect& r : invalidated.rects)
         EXPECT_TRUE(XRect(rect).Meets(r));
 }
 

@@ -2,9 +2,7 @@
 // which of the two actions is made, colours left alone unless decontaminating or restoring
 // modified colours, and undo byte for byte.
 
-#include "plugin/call_scope.h"
-
-#include "keepdrop/engine_fixture.h"
+#include "mask_document_fixture.h"
 
 #include "hostdoc/host_doc.h"
 #include "image/image_mode.h"
@@ -23,52 +21,26 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using tooltest::Bytes;
 
 constexpr int32_t kWidth = 160, kHeight = 100;
 constexpr VPoint kTile{64, 64};
 constexpr std::array<uint8_t, 4> kRed{200, 30, 30, 0}, kBlue{30, 30, 200, 0};
 
 // Red on the left half, blue on the right; the mask fully opaque.
-class MagicActionTest : public ::testing::Test {
+class MagicActionTest : public tooltest::MaskDocumentTest {
 protected:
-    MagicActionTest()
-        : doc(hostapp::MakeDocument(host::modeRGBColor, kWidth, kHeight, kTile, {.mask = true})) {
-        enginetest::ResetEngineInputs();
-        SetKeepDropDocument(doc.Bounds());
-        Mask().SetUniform(255);
+    MagicActionTest() : MaskDocumentTest(kWidth, kHeight, kTile) {
         for (int c = 0; c < 3; ++c)
             doc.TargetLayer()->composite[size_t(c)]->Fill([c](int32_t, int32_t h) {
                 return h < kWidth / 2 ? kRed[size_t(c)] : kBlue[size_t(c)];
             });
         ClickedColourSample() = TKeepDropColour::FromPixel(kRed.data());
     }
-    ~MagicActionTest() override { enginetest::ResetEngineInputs(); }
 
-    hostapp::Channel& Mask() { return *doc.TargetLayer()->mask; }
-    uint8_t MaskAt(int32_t v, int32_t h) { return Mask().Bytes()[size_t(v * kWidth + h)]; }
-    Bytes Colours() {
-        Bytes all;
-        for (int c = 0; c < 3; ++c) {
-            const Bytes plane = doc.TargetLayer()->composite[size_t(c)]->Bytes();
-            all.insert(all.end(), plane.begin(), plane.end());
-        }
-        return all;
-    }
     std::unique_ptr<TBufferImage> Coverage(const VRect& rect, uint8_t value) {
-        auto coverage = std::make_unique<TBufferImage>(IImageMode(mode::Grayscale), rect, kTile);
-        const XRect r(rect);
-        Bytes bytes(size_t(r.PixelCount()), value);
-        coverage->Write(rect, TPixelCursor{bytes.data(), 1, r.Width()}, pad::Strict);
-        return coverage;
+        return MaskDocumentFixture::Coverage(rect, [value](int32_t, int32_t) { return value; });
     }
-
-    platform::HeadlessPlatform system;
-    platform::ScopedPlatform platformScope{system};
-    hostapp::Host host;
-    hostapp::Document doc;
-    TCallScope call{doc, host};
-    THostDoc& history = THostDoc::Instance();
 };
 
 TEST_F(MagicActionTest, WithoutColoursItErasesWhatResemblesTheClickedColourOnly) {

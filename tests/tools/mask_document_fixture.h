@@ -5,7 +5,8 @@
 // around every test.
 //
 // MaskDocumentFixture is that much, with helpers that read the mask and the colours, write the
-// colours, and send mouse input to the current tool. MaskDocumentTest, for the fill, wand,
+// colours, make coverage buffers for actions, and send mouse input to the current tool (the
+// actions' tests use it as it is). MaskDocumentTest, for the fill, wand,
 // revert and highlighter tests, makes it a small document with small tiles (regions cross tile
 // edges), an opaque mask and the keep and drop areas' size, and draws and reads the mask as
 // text art ('#' = 255, '.' = 0). The brush family's fixture is ToolFixture (tool_fixture.h).
@@ -18,6 +19,8 @@
 #include "framework/tool_view.h"
 #include "framework/toolbox.h"
 #include "hostdoc/host_doc.h"
+#include "image/buffer_image.h"
+#include "image/image_mode.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/parameters.h"
@@ -27,6 +30,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +88,19 @@ protected:
         for (int c = 0; c < 3; ++c)
             doc.TargetLayer()->composite[size_t(c)]->Fill(
                 [&](int32_t v, int32_t h) { return colour(v, h)[size_t(c)]; });
+    }
+    // A coverage buffer over `rect` on the document's tile grid: `value` at each pixel.
+    std::unique_ptr<TBufferImage> Coverage(const VRect& rect,
+                                           const std::function<uint8_t(int32_t, int32_t)>& value) {
+        auto coverage =
+            std::make_unique<TBufferImage>(IImageMode(mode::Grayscale), rect, doc.TileSize());
+        const XRect r(rect);
+        Bytes bytes(size_t(r.PixelCount()));
+        for (int32_t v = 0; v < r.Height(); ++v)
+            for (int32_t h = 0; h < r.Width(); ++h)
+                bytes[size_t(v * r.Width() + h)] = value(r.top + v, r.left + h);
+        coverage->Write(rect, TPixelCursor{bytes.data(), 1, r.Width()}, pad::Strict);
+        return coverage;
     }
 
     // Mouse input to the current tool through the view.
