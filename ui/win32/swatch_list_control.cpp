@@ -272,7 +272,6 @@ void CSwatchList::Paint() {
     const COLORREF accent = PaneAccent();
     const COLORREF line = MixColour(face, text, 90);
     const TBufferedPaint paint(window_, face);
-    const RECT& client = paint.Client();
     const HDC dc = paint.Get();
     SetBkMode(dc, TRANSPARENT);
     const int thin = std::max(1, Scale(1, dpi_));

@@ -6,6 +6,7 @@
 #include "ui/win32/colour_list_pane.h"
 #include "ui/win32/keep_drop_details_pane.h"
 #include "ui/win32/key_modifiers.h"
+#include "ui/win32/options_pane.h"
 #include "ui/win32/palette_control.h"
 #include "ui/win32/palette_window.h"
 #include "ui/win32/progress_strip.h"
