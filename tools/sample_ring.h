@@ -48,6 +48,11 @@ public:
     // position, and the entry there becomes a pen-up marker with Shift 0.
     void Reset();
 
+    // A coordinate as the ring holds it: clamped to ±32767 (−32768 marks pen lifts).
+    static int16_t Coordinate(int64_t value) {
+        return int16_t(value < -32767 ? -32767 : value > 32767 ? 32767 : value);
+    }
+
     // ---- Producer (one thread at a time) ----
     // A sample with the button down at view point (v, h). If the newest entry is a marker, it
     // takes `shift`. The point is dropped when the ring is nearly full.
