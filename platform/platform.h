@@ -23,6 +23,8 @@
 
 namespace platform {
 
+class IScriptedInput;
+
 // Icon of a message box; the numbers are the kinds the error reporting uses.
 enum class MessageKind : int { Stop = 0, Warning = 1, Information = 2 };
 
@@ -182,6 +184,10 @@ public:
     // The pointer now. Unlike the rest of this interface it is called from the pointer
     // sampler's thread (one at a time) while the host thread goes on.
     virtual PointerSample SamplePointer() = 0;
+
+    // Where session scripts answer for the user (platform/scripted_input.h): the headless
+    // platform; null where a real system answers.
+    virtual IScriptedInput* ScriptedInput() { return nullptr; }
 };
 
 // The process-wide platform. Until one is installed, the build's default is used (the Win32

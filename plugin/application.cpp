@@ -7,10 +7,16 @@
 #include "plugin/session_backend.h"
 
 #include <exception>
+#include <variant>
 
 namespace {
+
 constexpr double kWheelDeltaPerNotch = 120.0;
-}
+
+// One visitor from several lambdas.
+template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+
+} // namespace
 
 void FApplication::Quit(int exitCode) {
     SessionBackend().QuitLoop(exitCode);
@@ -42,10 +48,8 @@ void FApplication::OnEvent(const ui::SessionEvent& event) {
     // A command or a stroke that fails is reported and the session goes on, so the user keeps
     // the work done so far; a cancel was the user's own wish and is not reported.
     try {
-        if (!FrameworkPreTranslate(event)) {
-            PreTranslate(event);
+        if (!FrameworkPreTranslate(event))
             Dispatch(event);
-        }
     } catch (const XCancel&) {
     } catch (const std::exception& error) {
         ReportException(error, platform::MessageKind::Warning);
@@ -54,38 +58,39 @@ void FApplication::OnEvent(const ui::SessionEvent& event) {
     TMemoryReserve::Instance().Take();
 }
 
-void FApplication::PreTranslate(const ui::SessionEvent& event) {
-    if (const auto* key = std::get_if<ui::KeyEvent>(&event)) {
-        if (key->down) {
-            if (const int command = AcceleratorCommand(key->key, key->modifiers)) {
-                RunCommand(command);
-                return;
-            }
-            KeyDown(key->key, key->modifiers, key->repeat);
-        } else
-            KeyUp(key->key, key->modifiers);
-    } else if (const auto* wheel = std::get_if<ui::WheelEvent>(&event)) {
-        MouseWheel(wheel->delta / kWheelDeltaPerNotch, wheel->modifiers);
-    }
+void FApplication::Dispatch(const ui::SessionEvent& event) {
+    std::visit(Overloaded{
+                   [this](const ui::KeyEvent& key) { Key(key); },
+                   [this](const ui::WheelEvent& wheel) {
+                       MouseWheel(wheel.delta / kWheelDeltaPerNotch, wheel.modifiers);
+                   },
+                   // Named commands are resolved to their numbers before the session starts.
+                   [this](const ui::CommandEvent& command) {
+                       if (command.number)
+                           RunCommand(command.number);
+                   },
+                   [this](const ui::ViewSizeEvent& size) { ViewSized(size); },
+                   [this](const ui::MouseEvent& mouse) { RouteMouse(mouse); },
+                   [this](const ui::ScrollEvent& scroll) { ScrollBarRequest(scroll); },
+                   [this](const ui::ActivationEvent& activation) { ViewActivation(activation); },
+                   [this](const ui::TabletPacket& packet) { PenPacket(packet); },
+                   [this](const auto& scriptOnly) {
+                       if (replay_)
+                           replay_->Replay(scriptOnly);
+                   },
+               },
+               event);
 }
 
-void FApplication::Dispatch(const ui::SessionEvent& event) {
-    // Named commands are resolved to their numbers by the replay before they get here.
-    if (const auto* command = std::get_if<ui::CommandEvent>(&event)) {
-        if (command->number)
-            RunCommand(command->number);
-    } else if (std::holds_alternative<ui::ViewSizeEvent>(event) ||
-               std::holds_alternative<ui::MouseEvent>(event) ||
-               std::holds_alternative<ui::ScrollEvent>(event) ||
-               std::holds_alternative<ui::ActivationEvent>(event) ||
-               std::holds_alternative<ui::PointerSample>(event) ||
-               std::holds_alternative<ui::TabletPacket>(event) ||
-               std::holds_alternative<ui::SnapshotEvent>(event) ||
-               std::holds_alternative<ui::AreaEvent>(event)) {
-        RouteViewEvent(event);
-    } else {
-        ReplayPlatformEvent(event);
+void FApplication::Key(const ui::KeyEvent& key) {
+    if (!key.down) {
+        KeyUp(key.key, key.modifiers);
+        return;
     }
+    if (const int command = AcceleratorCommand(key.key, key.modifiers))
+        RunCommand(command);
+    else
+        KeyDown(key.key, key.modifiers, key.repeat);
 }
 
 bool FApplication::OnIdle(int idleCount) {

@@ -1,10 +1,12 @@
 #pragma once
 // FApplication: the application object's part that every session shares.
 //
-// It is the message loop's client: each input event is pre-translated (a key press that is an
-// accelerator runs its command and goes no further; other key presses and releases, the wheel
-// in notches) and then dispatched (commands to DoCommand, a script's answers to the
-// platform's queues, the view's events to RouteViewEvent); when no event waits, the idle
+// It is the message loop's client: each input event (ui/session_event.h) is dispatched by its
+// type: a key press that is an accelerator runs its command, other key presses and releases go
+// to KeyDown and KeyUp, the wheel to MouseWheel in notches, commands to RunCommand, the views'
+// events (size, mouse, scroll bars, activation, pen packets) to their handlers below, and a
+// script's own events (answers, pointer samples, waits, snapshots, areas) to the session's
+// script replay (plugin/script_replay.h) while one is attached. When no event waits, the idle
 // step runs the framework's idle work and then IdleHook. An exception from handling an event is
 // reported and the session goes on (a cancel silently). The virtual operations below are what
 // derived applications refine; the defaults do nothing and return false.
@@ -15,6 +17,8 @@
 #include "ui/ui_backend.h"
 
 #include <cstdint>
+
+class TScriptReplay;
 
 // What UpdateCommand reports about one command.
 struct TCommandState {
@@ -47,9 +51,16 @@ public:
     void RunCommand(int command);
     // The command of an accelerator for a key press (`flags`: the modifier word), or 0.
     virtual int AcceleratorCommand(int /*key*/, uint32_t /*flags*/) const { return 0; }
-    // The events that belong to the work view (its size, the mouse, pointer samples, tablet
-    // packets, snapshots). The work view routes them; without one they are dropped.
-    virtual void RouteViewEvent(const ui::SessionEvent& /*event*/) {}
+    // The views' events; the defaults drop them.
+    virtual void ViewSized(const ui::ViewSizeEvent& /*size*/) {}
+    virtual void RouteMouse(const ui::MouseEvent& /*mouse*/) {}
+    virtual void ScrollBarRequest(const ui::ScrollEvent& /*scroll*/) {}
+    virtual void ViewActivation(const ui::ActivationEvent& /*activation*/) {}
+    virtual void PenPacket(const ui::TabletPacket& /*packet*/) {}
+
+    // The replay that takes the script-only events (null: none, and they are dropped). The
+    // replay attaches itself for its lifetime.
+    void AttachScriptReplay(TScriptReplay* replay) { replay_ = replay; }
 
     // ui::ILoopClient
     void OnEvent(const ui::SessionEvent& event) override;
@@ -68,6 +79,8 @@ protected:
     virtual bool FrameworkPreTranslate(const ui::SessionEvent& /*event*/) { return false; }
 
 private:
-    void PreTranslate(const ui::SessionEvent& event);
     void Dispatch(const ui::SessionEvent& event);
+    void Key(const ui::KeyEvent& key);
+
+    TScriptReplay* replay_ = nullptr;
 };

@@ -1,38 +1,45 @@
 #pragma once
-// Replaying session scripts (docs/session-scripts.md) in the editing session.
+// TScriptReplay: replays a session's script-only events (ui/session_event.h), the ones no window
+// shell makes: answers, waits, pointer samples, snapshots and areas. The session's application
+// hands them over while the replay is attached to it (FApplication::AttachScriptReplay).
 //
-// LoadSessionScript reads a script file and checks what only the session knows: command names
-// and dialog fields. ScriptCommandNumber is the table of command names. QueueScriptAnswer hands
-// an answer event to the headless platform, whose queues the next message box, dialog or file
-// dialog takes; on another platform answers are ignored (a real user answers there).
+// - Answers and waits go to the platform's scripted input (platform/scripted_input.h): each
+//   answer is queued for the next box, dialog or file dialog of its kind, and a wait moves the
+//   clock, on which double clicks and progress are judged. Without scripted input (a real
+//   system answers) they are left to the system. Colour answers are read and not used yet: the
+//   colour picker is the host's own window, which no script reaches.
+// - A pointer sample is one more sample of the brush stroke in progress, at its place in the
+//   script; outside a stroke there is no sampler to take it.
+// - A snapshot writes the work view as the document shows in it, without the pointer's cue.
+// - An area line marks the keep or drop area from its picture, one step of the history each.
 //
-// Host thread only.
+// Lives for one session, attached to its application for that time. Host thread only.
 
-#include "base/vrect.h"
-#include "ui/session_script.h"
+#include "ui/session_event.h"
 
-#include <filesystem>
-#include <string_view>
-#include <utility>
-#include <vector>
+namespace platform {
+class IScriptedInput;
+}
+class TSelvageApplication;
 
-// The command number of a script's command name, or 0 when there is no such name.
-int ScriptCommandNumber(std::string_view name);
-// Every command name with its number, in the order of the documentation.
-const std::vector<std::pair<std::string_view, int>>& ScriptCommandNames();
+class TScriptReplay {
+public:
+    // `input` may be null.
+    TScriptReplay(TSelvageApplication& application, platform::IScriptedInput* input);
+    ~TScriptReplay();
+    TScriptReplay(const TScriptReplay&) = delete;
+    TScriptReplay& operator=(const TScriptReplay&) = delete;
 
-// Resolves the named commands to their numbers. Throws ui::SessionScriptError with the line of
-// the first unknown command name or of a dialog field that is not a control number.
-void ResolveSessionScript(std::vector<ui::ScriptEvent>& events);
+    void Replay(const ui::MessageAnswer& answer);
+    void Replay(const ui::DialogAnswer& answer);
+    void Replay(const ui::ColourAnswer& answer);
+    void Replay(const ui::FileAnswer& answer);
+    void Replay(const ui::WaitEvent& wait);
+    void Replay(const ui::PointerSample& sample);
+    void Replay(const ui::SnapshotEvent& snapshot);
+    void Replay(const ui::AreaEvent& area);
 
-// Reads, parses and resolves a script file; throws ui::SessionScriptError.
-std::vector<ui::ScriptEvent> LoadSessionScript(const std::filesystem::path& file);
-
-// Reads the pictures of the script's area lines, which must have the document's size
-// (v = height, h = width). Throws ui::SessionScriptError with the line of the first picture
-// that cannot be read or has another size.
-void LoadScriptAreaPictures(std::vector<ui::ScriptEvent>& events, VPoint documentSize);
-
-// Queues an answer (message, dialog, colour or file) or applies a wait. True when the event was
-// one of these, whether or not the platform could take it.
-bool ReplayPlatformEvent(const ui::SessionEvent& event);
+private:
+    TSelvageApplication& application_;
+    platform::IScriptedInput* input_;
+};

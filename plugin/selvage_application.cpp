@@ -7,15 +7,15 @@
 #include "hostapi/host_services.h"
 #include "hostdoc/host_doc.h"
 #include "paths/document_path.h"
-#include "platform/headless/headless_platform.h"
+#include "plugin/script_replay.h"
 #include "plugin/session.h"
 #include "plugin/session_backend.h"
 #include "prefs/session_preferences.h"
 #include "prefs/workspace_file.h"
 #include "tools/actions/revert_path.h"
-#include "tools/area_image_loader.h"
 #include "tools/brush/pen_pressure.h"
 #include "tools/brush/sample_ring.h"
+#include "tools/brush/stroke_sampler.h"
 #include "tools/brush_tool.h"
 
 #include <filesystem>
@@ -102,6 +102,12 @@ int TSelvageApplication::RunSession() {
     if (read.resetWorkspace)
         DoCommand(command_id::kResetWorkspace);
 
+    // Where the session's events are its whole input (a script, a test), each mouse event is
+    // one sample of a brush stroke, and the script's own events go to the replay.
+    const TScopedStrokeSampling sampling(SessionBackend().PointerReadable()
+                                             ? TStrokeSampling::kPointerThread
+                                             : TStrokeSampling::kMouseEvents);
+    const TScriptReplay replay(*this, platform::Platform().ScriptedInput());
     int result = kSessionNotApplied;
     try {
         result = TPlugInApplication::RunSession();
@@ -213,79 +219,6 @@ void TSelvageApplication::OpenWorkView(VPoint clientSize) {
     workView_->Activated();
 }
 
-void TSelvageApplication::SaveSnapshot(const std::string& file) {
-    std::optional<std::string> failure("there is no work view yet (a view line opens it)");
-    if (workView_) {
-        // The picture is the document as the view shows it, without the pointer's cue.
-        FTool* const tool = CurrentTool();
-        const bool cue = tool && ToolContext().cueShown && ToolContext().view == workView_.get();
-        if (cue)
-            tool->HideCue();
-        failure = SessionBackend().SaveViewImage(workView_->Id(), std::filesystem::u8path(file));
-        if (cue)
-            tool->ShowCue();
-    }
-    if (failure)
-        ShowMessageBox("The snapshot " + file + " was not written: " + *failure,
-                       platform::MessageKind::Warning);
-}
-
-void TSelvageApplication::QueuePointerSample(const ui::PointerSample& sample) const {
-    // The sampler reads the pointer on the screen: the work view's client area is placed on it.
-    auto* headless = dynamic_cast<platform::HeadlessPlatform*>(&platform::Platform());
-    if (!headless)
-        return;
-    VPoint at{sample.y, sample.x};
-    if (workView_) {
-        const VRect placed = SessionBackend().ViewScreenRect(workView_->Id());
-        at = {at.v + placed.top, at.h + placed.left};
-    }
-    headless->QueuePointerSample(platform::PointerSample{at.v, at.h, sample.down, sample.shift});
-}
-
-void TSelvageApplication::WaitForPointerSampler() const {
-    auto* headless = dynamic_cast<platform::HeadlessPlatform*>(&platform::Platform());
-    constexpr uint32_t kLongestWait = 5000, kStep = 2;
-    for (uint32_t waited = 0;
-         headless && headless->PendingPointerSamples() > 0 && waited < kLongestWait;
-         waited += kStep)
-        platform::SleepMilliseconds(kStep);
-}
-
-void TSelvageApplication::LoadArea(const ui::AreaEvent& area) {
-    if (!area.gray)
-        return; // the picture is read when the script is checked
-    const VRect document = THostDoc::Instance().Bounds();
-    const int32_t width = document.right - document.left;
-    const int32_t height = document.bottom - document.top;
-    const std::vector<uint8_t>& gray = *area.gray;
-    // The loader marks white pixels into the keep area and black ones into the drop area.
-    auto marks = [&](auto marked, uint8_t mark, uint8_t other) {
-        std::vector<uint8_t> pixels(gray.size());
-        for (size_t i = 0; i < gray.size(); ++i)
-            pixels[i] = marked(gray[i]) ? mark : other;
-        return pixels;
-    };
-    auto light = [](uint8_t g) { return g >= 128; };
-    constexpr int kKeep = 1, kDrop = 0;
-    switch (area.kind) {
-    case ui::AreaKind::Keep:
-        LoadKeepDropAreaFromGray(kKeep, width, height, marks(light, 255, 0));
-        break;
-    case ui::AreaKind::Drop:
-        LoadKeepDropAreaFromGray(kDrop, width, height, marks(light, 0, 255));
-        break;
-    case ui::AreaKind::Trimap:
-        LoadKeepDropAreaFromGray(kKeep, width, height,
-                                 marks([](uint8_t g) { return g >= 192; }, 255, 0));
-        LoadKeepDropAreaFromGray(kDrop, width, height,
-                                 marks([](uint8_t g) { return g <= 63; }, 0, 255));
-        break;
-    }
-    if (workView_)
-        workView_->InvalidateAll();
-}
-
 ui::THostView* TSelvageApplication::TargetView(const ui::ViewTarget& target) const {
     const auto& navigators = navigators_.Windows();
     if (target.navigator)
@@ -303,104 +236,58 @@ ui::THostView* TSelvageApplication::TargetView(const ui::ViewTarget& target) con
     return workView_.get();
 }
 
-void TSelvageApplication::RouteNavigatorMouse(ui::THostView& navigator, ui::MousePhase phase,
-                                              VPoint client, FModifiers modifiers) {
-    switch (phase) {
+void TSelvageApplication::ViewSized(const ui::ViewSizeEvent& size) {
+    EnsureSessionTools();
+    const VPoint client{size.height, size.width};
+    if (!workView_)
+        OpenWorkView(client);
+    else
+        workView_->Resize(client);
+}
+
+void TSelvageApplication::RouteMouse(const ui::MouseEvent& mouse) {
+    EnsureSessionTools();
+    ui::THostView* const view = TargetView(mouse.target);
+    if (!view)
+        return;
+    VPoint at{mouse.y, mouse.x};
+    if (mouse.image) {
+        const FMagnifiedViewGeometry& geometry = view->Geometry();
+        at = geometry.ViewToClient(geometry.DocToView(at));
+    }
+    const FModifiers modifiers(mouse.modifiers);
+    switch (mouse.phase) {
     case ui::MousePhase::Down:
-        if (!navigator.HoldsCapture())
-            navigator.MouseMoved(client, modifiers);
-        navigator.MouseWentDown(client, modifiers);
+        // The pointer arrives where it is pressed: tools set their cursor and hit test there.
+        if (!view->HoldsCapture())
+            view->MouseMoved(at, modifiers);
+        view->MouseWentDown(at, modifiers);
         break;
     case ui::MousePhase::Drag:
-        navigator.MouseMoved(client, modifiers);
+        view->MouseMoved(at, modifiers);
         break;
     case ui::MousePhase::Up:
-        navigator.MouseWentUp(client, modifiers);
+        view->MouseWentUp(at, modifiers);
         break;
     }
 }
 
-void TSelvageApplication::RouteViewEvent(const ui::SessionEvent& event) {
-    EnsureSessionTools();
-    if (const auto* size = std::get_if<ui::ViewSizeEvent>(&event)) {
-        const VPoint client{size->height, size->width};
-        if (!workView_)
-            OpenWorkView(client);
+void TSelvageApplication::ScrollBarRequest(const ui::ScrollEvent& scroll) {
+    if (workView_)
+        workView_->HandleScroll(scroll.vertical ? FScrollAxis::kVertical : FScrollAxis::kHorizontal,
+                                ScrollRequestOf(scroll.part), scroll.position);
+}
+
+void TSelvageApplication::ViewActivation(const ui::ActivationEvent& activation) {
+    if (ui::THostView* view = TargetView(activation.target)) {
+        if (activation.active)
+            view->Activated();
         else
-            workView_->Resize(client);
-        return;
+            view->Deactivated();
     }
-    if (const auto* snapshot = std::get_if<ui::SnapshotEvent>(&event)) {
-        SaveSnapshot(snapshot->file);
-        return;
-    }
-    if (const auto* area = std::get_if<ui::AreaEvent>(&event)) {
-        LoadArea(*area);
-        return;
-    }
-    if (const auto* packet = std::get_if<ui::TabletPacket>(&event)) {
-        ToolTabletPacket(TabletPacketOf(*packet));
-        return;
-    }
-    if (const auto* sample = std::get_if<ui::PointerSample>(&event)) {
-        QueuePointerSample(*sample);
-        return;
-    }
-    if (const auto* scroll = std::get_if<ui::ScrollEvent>(&event)) {
-        if (workView_)
-            workView_->HandleScroll(scroll->vertical ? FScrollAxis::kVertical
-                                                     : FScrollAxis::kHorizontal,
-                                    ScrollRequestOf(scroll->part), scroll->position);
-        return;
-    }
-    if (const auto* activation = std::get_if<ui::ActivationEvent>(&event)) {
-        if (ui::THostView* view = TargetView(activation->target)) {
-            if (activation->active)
-                view->Activated();
-            else
-                view->Deactivated();
-        }
-        return;
-    }
-    const auto* mouse = std::get_if<ui::MouseEvent>(&event);
-    ui::THostView* const view = mouse ? TargetView(mouse->target) : nullptr;
-    if (!view)
-        return;
-    VPoint at{mouse->y, mouse->x};
-    if (mouse->image) {
-        const FMagnifiedViewGeometry& geometry = view->Geometry();
-        at = geometry.ViewToClient(geometry.DocToView(at));
-    }
-    const FModifiers modifiers(mouse->modifiers);
-    if (view != workView_.get()) {
-        RouteNavigatorMouse(*view, mouse->phase, at, modifiers);
-        return;
-    }
-    // A real mouse moving during a brush stroke is seen by the brush's pointer sampler too: the
-    // scripted positions become its samples, and each event waits until the sampler has taken
-    // them, so that a script paints the same stroke every time.
-    const bool left = !(modifiers & kRightButton);
-    const ui::PointerSample sample{at.h, at.v, true, (modifiers & kShift) != 0};
-    switch (mouse->phase) {
-    case ui::MousePhase::Down:
-        // The pointer arrives where it is pressed: tools set their cursor and hit test there.
-        if (!workView_->HoldsCapture())
-            workView_->MouseMoved(at, modifiers);
-        if (left && IsBrushTool(CurrentTool()) && !TBrushTool::StrokeInProgress())
-            QueuePointerSample(sample);
-        workView_->MouseWentDown(at, modifiers);
-        break;
-    case ui::MousePhase::Drag:
-        if (TBrushTool::StrokeInProgress()) {
-            QueuePointerSample(sample);
-            WaitForPointerSampler();
-        }
-        workView_->MouseMoved(at, modifiers);
-        break;
-    case ui::MousePhase::Up:
-        if (TBrushTool::StrokeInProgress())
-            WaitForPointerSampler();
-        workView_->MouseWentUp(at, modifiers);
-        break;
-    }
+}
+
+void TSelvageApplication::PenPacket(const ui::TabletPacket& packet) {
+    EnsureSessionTools();
+    ToolTabletPacket(TabletPacketOf(packet));
 }

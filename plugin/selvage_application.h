@@ -33,12 +33,15 @@ public:
     bool KeyUp(int key, uint32_t flags) override;
     bool MouseWheel(double notches, uint32_t flags) override;
     int AcceleratorCommand(int key, uint32_t flags) const override;
-    // The view's events: `view` opens or resizes the work view, mouse events go through their
+    // The views' events: a size opens or resizes the work view; mouse events go through their
     // view (the work view or a navigator) to the current tool (image coordinates are converted
-    // by that view's geometry), scroll bar requests scroll the work view, activations reach
-    // their view, tablet packets go to the current tool, and a snapshot writes the work view as
-    // a PNG.
-    void RouteViewEvent(const ui::SessionEvent& event) override;
+    // by that view's geometry); scroll bar requests scroll the work view; activations reach
+    // their view; pen packets go to the current tool.
+    void ViewSized(const ui::ViewSizeEvent& size) override;
+    void RouteMouse(const ui::MouseEvent& mouse) override;
+    void ScrollBarRequest(const ui::ScrollEvent& scroll) override;
+    void ViewActivation(const ui::ActivationEvent& activation) override;
+    void PenPacket(const ui::TabletPacket& packet) override;
     // The view an event names: the work view, or a navigator by its id or its place; null
     // when there is no such view.
     ui::THostView* TargetView(const ui::ViewTarget& target) const;
@@ -67,16 +70,6 @@ private:
     void OpenWorkView(VPoint clientSize);
     // The work view and the navigators go, e.g. when the loop ends by an exception.
     void CloseSessionWindows();
-    void SaveSnapshot(const std::string& file);
-    static void RouteNavigatorMouse(ui::THostView& navigator, ui::MousePhase phase, VPoint client,
-                                    FModifiers modifiers);
-    // A script's area line: the picture's marks become the keep or drop area (one step each).
-    void LoadArea(const ui::AreaEvent& area);
-    // A script's pointer sample, for the brush sampler (headless platform only).
-    void QueuePointerSample(const ui::PointerSample& sample) const;
-    // Waits (a few seconds at most) until the brush's sampler has taken the queued samples.
-    void WaitForPointerSampler() const;
-
     // The keys no tool and no accelerator takes (Ctrl+D, Q, Backspace, Tab, Page Up/Down).
     bool ApplicationKeyDown(int key, uint32_t flags, bool repeat);
     // The tools the session itself offers (hand, zoom, navigator), made once per process.

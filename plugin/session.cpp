@@ -5,7 +5,7 @@
 #include "hostapi/session_result.h"
 #include "hostdoc/host_doc.h"
 #include "plugin/engine_inputs.h"
-#include "plugin/script_replay.h"
+#include "plugin/script_loader.h"
 #include "plugin/selvage_application.h"
 #include "plugin/session_backend.h"
 #include "render/rendering.h"
@@ -16,7 +16,7 @@
 
 int RunSession() {
     TSelvageApplication& application = TSelvageApplication::Instance();
-    const char* script = std::getenv("SELVAGE_SESSION_SCRIPT");
+    const char* script = std::getenv(host::kSessionScriptVariable);
     if (SessionBackendInstalled())
         return application.RunSession();
     if (!script || !*script) {

@@ -10,8 +10,8 @@
 #include "tools/actions/restore_action.h"
 #include "tools/actions/set_opacity_action.h"
 #include "tools/brush/brush_geometry.h"
-#include "tools/brush/mouse_sampler.h"
 #include "tools/brush/sample_ring.h"
+#include "tools/brush/stroke_sampler.h"
 #include "tools/brush/view_mapping.h"
 
 #include <cmath>
@@ -22,7 +22,7 @@ constexpr int kCapsLockCursor = 3200;
 
 // What one stroke of the family shares.
 struct TStroke {
-    std::unique_ptr<TMouseSampler> sampler;
+    std::unique_ptr<IStrokeSampler> sampler;
     bool start = false;
     const FToolView* view = nullptr;
     TCoverageTarget target;
@@ -82,6 +82,11 @@ bool TBrushTool::StrokeInProgress() {
     return Stroke().sampler != nullptr;
 }
 
+void TBrushTool::SamplePointer(VPoint point, bool down, bool shift) {
+    if (IStrokeSampler* sampler = Stroke().sampler.get())
+        sampler->Moved(point, down, shift);
+}
+
 TParameter* TBrushTool::GetHorizontalParameter() {
     return &size_;
 }
@@ -118,9 +123,8 @@ void TBrushTool::MouseDown() {
     stroke.view = context.view;
     stroke.target = {THostDoc::Instance().Bounds(), TReadOutOpacityHostImage().TileSize()};
     if (!stroke.sampler)
-        stroke.sampler = std::make_unique<TMouseSampler>(SampleRing(), platform::Platform(),
-                                                         ScreenOffset(context.view), context.anchor,
-                                                         (context.modifiers & kShift) != 0);
+        stroke.sampler = MakeStrokeSampler(SampleRing(), ScreenOffset(context.view), context.anchor,
+                                           (context.modifiers & kShift) != 0);
 }
 
 void TBrushTool::TraceStep() {
@@ -139,14 +143,19 @@ void TBrushTool::TraceStep() {
 void TBrushTool::MouseDrag() {
     TToolboxTool::MouseDrag();
     TStroke& stroke = Stroke();
-    if (stroke.sampler)
+    if (stroke.sampler) {
+        const FToolContext& context = ToolContext();
         stroke.sampler->SetOffset(ScreenOffset(stroke.view));
+        stroke.sampler->Moved(context.point, true, (context.modifiers & kShift) != 0);
+    }
     TraceStep();
 }
 
 void TBrushTool::MouseUp(bool cancelled) {
     TStroke& stroke = Stroke();
-    stroke.sampler.reset(); // waits for the thread, which records the button going up
+    if (stroke.sampler)
+        stroke.sampler->Released(ToolContext().point);
+    stroke.sampler.reset(); // a sampler's thread records the button going up before it ends
     if (cancelled) {
         // The stroke ends here: what was sampled after the last drag is not painted, and must
         // not be painted by the next stroke either.

@@ -2,11 +2,12 @@
 // TBrushTool: the brush (3270), and the base of the whole brush family (airbrush, blur,
 // chisel, magic brush), which differ only in the action they make from a stroke's coverage.
 //
-// A stroke: MouseDown starts the pointer sampler (tools/mouse_sampler.h) and sets the
-// stroke-start flag; every MouseDrag traces the samples recorded since the previous one
-// (tools/brush_engine.h) and turns their coverage into one action (MakeAction) that the
-// document does at once, the first of the stroke marked as starting it, so Undo takes back one
-// segment and Undo Stroke the whole stroke; MouseUp stops the sampler and paints what is left.
+// A stroke: MouseDown starts the stroke's sampler (tools/brush/stroke_sampler.h) and sets the
+// stroke-start flag; every MouseDrag hands the sampler the drag's point, traces the samples
+// recorded since the previous one (tools/brush/brush_engine.h) and turns their coverage into one
+// action (MakeAction) that the document does at once, the first of the stroke marked as
+// starting it, so Undo takes back one segment and Undo Stroke the whole stroke; MouseUp ends
+// the sampler at the release point and paints what is left.
 // A stroke ended by a cancel paints nothing more and its remaining samples are dropped.
 //
 // The brush erases (opacity toward 0) or restores (toward 255) by the erase/restore mode; when
@@ -16,7 +17,7 @@
 //
 // Cue: the outline of the core and of the outer radius around the pointer, in exclusive-or
 // (FToolView::DrawOutlineEllipse); it follows the size sliders through TBrushCue.
-// Pen pressure (TabletPacket) narrows the soft edge, tools/pen_pressure.h.
+// Pen pressure (TabletPacket) narrows the soft edge, tools/brush/pen_pressure.h.
 //
 // The tools are long-lived objects the application creates, one each. The sampler, the
 // stroke-start flag and the stroke's view are shared by the family, since only one stroke is
@@ -30,7 +31,6 @@
 #include <memory>
 
 class TDoubleParameter;
-class TMouseSampler;
 
 class TBrushTool : public TToolboxTool {
 public:
@@ -59,6 +59,9 @@ public:
 
     // True while a stroke of the family is in progress (a sampler runs).
     static bool StrokeInProgress();
+    // One pointer sample for the stroke in progress (tool coordinates), beside those of the
+    // mouse events; nothing when no stroke is in progress.
+    static void SamplePointer(VPoint point, bool down, bool shift);
 
 protected:
     TBrushTool(int id, TDoubleParameter& size);

@@ -17,7 +17,7 @@
 #include "base/vrect.h"
 #include "framework/magnified_view_geometry.h"
 #include "image/region.h"
-#include "ui/session_script.h"
+#include "ui/session_event.h"
 #include "ui/xor_primitive.h"
 
 #include <filesystem>
@@ -82,6 +82,10 @@ public:
     // event or idle call.
     virtual int RunLoop(ILoopClient& client) = 0;
     virtual void QuitLoop(int exitCode) = 0;
+    // True where the pointer moves between the events the loop delivers and can be read at any
+    // time (a window system), so the brush samples it on a thread of its own; false where the
+    // events are the whole input (scripts, tests), each mouse event one pointer sample.
+    virtual bool PointerReadable() const { return false; }
 
     // Views. The size is the client size in pixels (v = height, h = width), each at least 1.
     // A view opens shown; `painter` (may be null: nothing is painted) must outlive the view.

@@ -265,7 +265,7 @@ std::optional<ScopedEnvironment> SessionScript(const Options& options) {
     // A missing, unreadable or endless script is bad input, found before the call.
     ReadFileBytes(PathFromText(*script), ReadLimits{kMaxScriptBytes, 0, {}});
     return std::make_optional<ScopedEnvironment>(
-        "SELVAGE_SESSION_SCRIPT", PathText(std::filesystem::absolute(PathFromText(*script))));
+        host::kSessionScriptVariable, PathText(std::filesystem::absolute(PathFromText(*script))));
 }
 
 // The folder the plug-ins keep their settings under (see SettingsHelp).

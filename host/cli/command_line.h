@@ -17,8 +17,9 @@
 // Usage() names the folder a run uses.
 //
 // Session scripts (--script) reach the plug-in's headless session through the environment
-// variable SELVAGE_SESSION_SCRIPT (the script's path) for the duration of the call. Dialog
-// answers of workpath reach it through DialogAnswerer (host/cli/dialog_answerer.h).
+// variable host::kSessionScriptVariable (hostapi/session_result.h, the script's path) for the
+// duration of the call. Dialog answers of workpath reach it through DialogAnswerer
+// (host/cli/dialog_answerer.h).
 //
 // Host thread only.
 

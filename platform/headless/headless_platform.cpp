@@ -241,6 +241,16 @@ int HeadlessPlatform::RunDialog(IDialogModel& model) {
     return button;
 }
 
+void HeadlessPlatform::QueueDialogAnswer(ScriptedDialogAnswer answer) {
+    constexpr int kOk = 1, kCancel = 2;
+    QueueDialog(
+        [answer = std::move(answer)](HeadlessDialogControls& controls, IDialogModel& model) {
+            for (const auto& [id, text] : answer.fields)
+                controls.Type(model, id, text);
+            return answer.ok ? kOk : kCancel;
+        });
+}
+
 std::optional<std::filesystem::path> HeadlessPlatform::AskFile(const FileDialog& request) {
     fileDialogs_.push_back(request);
     if (fileAnswers_.empty())

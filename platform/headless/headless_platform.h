@@ -9,12 +9,14 @@
 // - Dialogs are answered by queued scripts that act on the dialog's controls like a user.
 // - The per-user value lives in a small text file under the configuration folder.
 // - The pointer is a queue of scripted samples; once it is empty the last sample repeats with
-//   the button up.
+//   the button up. (Tests of the pointer thread use it; session scripts never read the pointer.)
+// - Session scripts answer and move the clock through its scripted input (ScriptedInput).
 //
 // One instance per test (or per process for the CLI host); not thread-safe, except that
 // SamplePointer may run on the sampler's thread while the host thread queues samples.
 
 #include "platform/platform.h"
+#include "platform/scripted_input.h"
 
 #include <array>
 #include <atomic>
@@ -72,7 +74,7 @@ private:
     std::optional<int> endButton_;
 };
 
-class HeadlessPlatform : public IPlatform {
+class HeadlessPlatform : public IPlatform, private IScriptedInput {
 public:
     // A dialog script acts on the open dialog and returns the button that ends it (1 OK,
     // 2 Cancel); it is not called when the model ended the dialog itself on opening.
@@ -83,18 +85,20 @@ public:
     explicit HeadlessPlatform(std::filesystem::path configFolder = {});
 
     // Scripting.
-    void QueueMessageAnswer(MessageAnswer answer) { messageAnswers_.push_back(answer); }
+    void QueueMessageAnswer(MessageAnswer answer) override { messageAnswers_.push_back(answer); }
     void QueueKey(int virtualKey) { keys_.push_back(virtualKey); }
     void SetKeyDown(int virtualKey, bool down);
     void SetKeyToggled(int virtualKey, bool toggled);
     void SetMilliseconds(uint32_t now) { now_ = now; }
-    void AdvanceMilliseconds(uint32_t delta) { now_ += delta; }
+    void AdvanceMilliseconds(uint32_t delta) override { now_ += delta; }
     // Every reading of the clock moves it on by this much afterwards (0: a still clock).
     void SetClockStep(uint32_t step) { clockStep_ = step; }
     void SetProcessor(ProcessorId id) { processor_ = id; }
     void SetDisplayBitsPerPixel(int bits) { displayBits_ = bits; }
     void QueueDialog(DialogScript script) { dialogs_.push_back(std::move(script)); }
-    void QueueFileAnswer(std::optional<std::filesystem::path> file) {
+    // The dialog answer of a session script: its fields typed, then OK or Cancel.
+    void QueueDialogAnswer(ScriptedDialogAnswer answer) override;
+    void QueueFileAnswer(std::optional<std::filesystem::path> file) override {
         fileAnswers_.push_back(std::move(file));
     }
     void SetModuleFolder(std::filesystem::path folder) { moduleFolder_ = std::move(folder); }
@@ -152,6 +156,7 @@ public:
     void GuardHostWindow(const HostWindowWarnings& warnings) override;
     void ReleaseHostWindow() override;
     PointerSample SamplePointer() override;
+    IScriptedInput* ScriptedInput() override { return this; }
 
 private:
     std::optional<uint16_t> keyLeftOfOne_ = uint16_t(0xC0);

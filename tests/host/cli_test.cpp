@@ -9,16 +9,20 @@
 #include "host/files/work_path.h"
 #include "host/model/colour.h"
 #include "host/protocol/plugin_module.h"
+#include "host/testing/brush_session.h"
 #include "platform/dialog_script.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -532,6 +536,61 @@ TEST_F(Cli, ScriptedStrokesAndTrimapsMaskTheImage) {
         messages.find("line 2: " + In("small.png") + " is 10 x 10 pixels; the document is 60 x 40"),
         std::string::npos)
         << messages;
+}
+
+// A script is replayed on its own clock: each drag is one sample of the stroke, whatever the
+// machine is doing meanwhile, so the same script writes the same files under load. Pointer lines
+// add samples of their own to the stroke in progress.
+TEST_F(Cli, AScriptMasksTheSameUnderLoadAndPointerLinesJoinTheStroke) {
+    const hostapp::BrushSession session = hostapp::MakeBrushSession(160, 120, 300);
+    Write(dir / "subject.png", hostapp::EncodePng(session.picture));
+    auto run = [&](const std::string& script) {
+        Write(dir / "session.txt", std::vector<uint8_t>(script.begin(), script.end()));
+        EXPECT_EQ(
+            Run({"filter", "--image", In("subject.png"), "--out", In("o.png"), "--mask-out",
+                 In("mask.png"), "--script", In("session.txt"), "--module", kModule.string()}),
+            0)
+            << err;
+        return std::pair{hostapp::ReadFileBytes(dir / "o.png"),
+                         hostapp::ReadPng(dir / "mask.png").pixels};
+    };
+    const auto quiet = run(session.script);
+    const std::vector<uint8_t>& mask = quiet.second;
+    EXPECT_GT(std::count(mask.begin(), mask.end(), 0), 1000) << "the stroke dropped the background";
+    EXPECT_GT(std::count(mask.begin(), mask.end(), 255), 1000);
+    {
+        std::atomic<bool> stop = false;
+        std::vector<std::thread> hogs;
+        for (int i = 0; i < 4; ++i)
+            hogs.emplace_back([&stop] {
+                for (volatile uint64_t spin = 0; !stop.load(std::memory_order_relaxed);)
+                    spin = spin + 1;
+            });
+        const auto loaded = run(session.script);
+        stop = true;
+        for (std::thread& hog : hogs)
+            hog.join();
+        EXPECT_EQ(loaded, quiet) << "four busy threads changed the replay";
+    }
+
+    // Pointer lines are samples of the brush stroke in progress: with the button down they
+    // carry the stroke on; with it up they end the stroke's segment there, and the next sample
+    // with the button down starts a new one.
+    // (Coordinates x y; the default brush reaches 39 pixels from its path. The wait keeps B from
+    // being a double click on the brush the previous session left current: Apply to All.)
+    const std::string click = "view 160 120\nwait 1000\nkey down b\nkey up b\nmouse down 20 10\n";
+    const std::string end = "pointer 140 110 down\nmouse up 140 110\ncommand apply\n";
+    const auto joined = run(click + "pointer 140 10 down\n" + end).second;
+    const auto lifted = run(click + "pointer 140 10\n" + end).second;
+    for (const auto& mask : {joined, lifted}) {
+        EXPECT_EQ(mask[10 * 160 + 80], 0);
+        EXPECT_EQ(mask[110 * 160 + 140], 0);
+    }
+    EXPECT_EQ(joined[60 * 160 + 140], 0);
+    EXPECT_EQ(lifted[60 * 160 + 140], 255) << "the pen was lifted between the segments";
+    EXPECT_EQ(run("view 160 120\npointer 140 60 down\ncommand apply\n").second,
+              std::vector<uint8_t>(160 * 120, 255))
+        << "outside a stroke a pointer line paints nothing";
 }
 
 // The other mask tools and commands through scripted sessions on the red and blue halves, each

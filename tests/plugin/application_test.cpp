@@ -7,7 +7,7 @@
 #include "host/testing/test_host.h"
 #include "hostdoc/host_doc.h"
 #include "platform/headless/headless_platform.h"
-#include "plugin/script_replay.h"
+#include "plugin/script_loader.h"
 #include "plugin/selvage_application.h"
 #include "plugin/session_backend.h"
 #include "prefs/binary_file.h"
@@ -378,7 +378,8 @@ TEST_F(ApplicationTest, OnlyTheValueOneSuppressesTheProcessorDialog) {
 // view's events go to the view's route, and nothing of them reaches the commands.
 TEST_F(ApplicationTest, ScriptedAnswersReachThePlatformAndViewEventsTheView) {
     struct ViewRecorder final : TSelvageApplication {
-        void RouteViewEvent(const ui::SessionEvent& event) override { routed.push_back(event); }
+        void ViewSized(const ui::ViewSizeEvent& size) override { routed.push_back(size); }
+        void RouteMouse(const ui::MouseEvent& mouse) override { routed.push_back(mouse); }
         std::vector<ui::SessionEvent> routed;
     };
     ModifyDocument();

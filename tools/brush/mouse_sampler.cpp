@@ -2,8 +2,6 @@
 
 #include "tools/brush/sample_ring.h"
 
-#include <algorithm>
-
 namespace {
 
 uint64_t PackOffset(VPoint offset) {
@@ -14,13 +12,9 @@ VPoint UnpackOffset(uint64_t word) {
     return {int32_t(uint32_t(word >> 32)), int32_t(uint32_t(word))};
 }
 
-int16_t Clamp16(int64_t value) {
-    return int16_t(std::clamp<int64_t>(value, -32767, 32767));
-}
-
 // Records the button-down point before the thread exists, then hands the ring on.
 TSampleRing& WithFirstPoint(TSampleRing& ring, VPoint down, bool shift) {
-    ring.RecordDown(Clamp16(down.v), Clamp16(down.h), shift);
+    ring.RecordDown(TSampleRing::Coordinate(down.v), TSampleRing::Coordinate(down.h), shift);
     return ring;
 }
 
@@ -42,8 +36,8 @@ void TMouseSampler::SetOffset(VPoint offset) {
 
 void TMouseSampler::Record(const platform::PointerSample& sample, bool final) {
     const VPoint offset = UnpackOffset(offset_.load(std::memory_order_relaxed));
-    const int16_t v = Clamp16(int64_t(sample.v) + offset.v);
-    const int16_t h = Clamp16(int64_t(sample.h) + offset.h);
+    const int16_t v = TSampleRing::Coordinate(int64_t(sample.v) + offset.v);
+    const int16_t h = TSampleRing::Coordinate(int64_t(sample.h) + offset.h);
     if (sample.primaryDown && !final)
         ring_.RecordDown(v, h, sample.shift);
     else

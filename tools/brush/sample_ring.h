@@ -1,6 +1,6 @@
 #pragma once
 // TSampleRing: the pointer samples of the brush family's strokes, passed from the sampler's
-// thread (the producer, tools/mouse_sampler.h) to the host thread (the consumer, the brush
+// thread (the producer, tools/brush/mouse_sampler.h) to the host thread (the consumer, the brush
 // engine) without locks.
 //
 // 2400 entries of two signed 16-bit view coordinates (h, v). An entry with h = −32768 is a
@@ -47,6 +47,11 @@ public:
     // Host thread, no producer running: the read position and the read end move to the write
     // position, and the entry there becomes a pen-up marker with Shift 0.
     void Reset();
+
+    // A coordinate as the ring holds it: clamped to ±32767 (−32768 marks pen lifts).
+    static int16_t Coordinate(int64_t value) {
+        return int16_t(value < -32767 ? -32767 : value > 32767 ? 32767 : value);
+    }
 
     // ---- Producer (one thread at a time) ----
     // A sample with the button down at view point (v, h). If the newest entry is a marker, it

@@ -60,6 +60,7 @@ public:
 
     int RunLoop(ILoopClient& client) override;
     void QuitLoop(int exitCode) override { quit_ = exitCode; }
+    bool PointerReadable() const override { return true; }
     using IUiBackend::OpenView;
     ViewId OpenView(VPoint size, IViewPainter* painter, ViewKind kind) override;
     void ResizeView(ViewId view, VPoint size) override;
