@@ -1,7 +1,7 @@
 #pragma once
-// What the Host needs from its service files (internal to host/): the procedure tables and
-// procedures each file builds, every entry already guarded (host/services/callback_guard.h), and
-// the one way a callback finds the host it serves.
+// What the Host needs from its service files (internal to host/services/): the procedure tables
+// and procedures each file builds, every entry already guarded (host/services/callback_guard.h),
+// and the one way a callback finds the host it serves.
 
 #include "host/services/host.h"
 #include "hostapi/host_api.h"
