@@ -112,9 +112,11 @@ int TSelvageApplication::RunSession() {
     try {
         result = TPlugInApplication::RunSession();
     } catch (...) {
+        EmptyToolStack();
         CloseSessionWindows();
         throw;
     }
+    EmptyToolStack();
     workView_.reset(); // the work window goes first; the navigators' places are written
     workRendering_.reset();
 
@@ -139,6 +141,13 @@ void TSelvageApplication::UpdateTablet() const {
 void TSelvageApplication::RedrawDocumentPath() {
     if (workView_)
         workView_->InvalidateAll();
+}
+
+void TSelvageApplication::EmptyToolStack() {
+    // A drag still open when the session ends (Ctrl+S with the button held) ends as cancelled,
+    // so the next session does not start in the middle of it.
+    ToolCancel();
+    PopToolsTo(nullptr);
 }
 
 void TSelvageApplication::CloseSessionWindows() {
@@ -216,6 +225,9 @@ void TSelvageApplication::OpenWorkView(VPoint clientSize) {
         VPoint{document.bottom - document.top, document.right - document.left});
     workView_->SetRendering(workRendering_.get());
     workView_->SetDocumentTitle(DocumentTitle());
+    // The whole picture first, at the zoom level that fits it: a large photograph opens
+    // whole, not on its top-left corner at full size.
+    workView_->FitOnScreen(true);
     workView_->Activated();
 }
 

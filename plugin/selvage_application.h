@@ -68,6 +68,8 @@ private:
     void ResetWorkspace();
     void ShowHelp() const;
     void OpenWorkView(VPoint clientSize);
+    // The session's end for the tools: an open drag is cancelled and the stack emptied.
+    void EmptyToolStack();
     // The work view and the navigators go, e.g. when the loop ends by an exception.
     void CloseSessionWindows();
     // The keys no tool and no accelerator takes (Ctrl+D, Q, Backspace, Tab, Page Up/Down).

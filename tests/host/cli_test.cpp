@@ -480,6 +480,27 @@ TEST_F(Cli, SnapshotsShowTheDocumentAsTheWorkViewDrawsIt) {
             ASSERT_EQ(at(zoomed, v, h), Gray((v + 10) / 2, (h + 15) / 2, 0)) << v << ", " << h;
 }
 
+// The work window opens on the whole picture: a document larger than the view is shown at the
+// zoom level that fits it, rounded down (40 x 30 in 24 x 18 fits at 60 %: 50 %), centred on the
+// background.
+TEST_F(Cli, TheWorkViewOpensOnTheWholePicture) {
+    const std::string script = "view 24 18\nsnapshot " + In("fitted.png") + "\ncommand exit\n";
+    Write(dir / "session.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    EXPECT_EQ(Run({"filter", "--image", In("gray.png"), "--out", In("o.png"), "--script",
+                   In("session.txt"), "--module", kModule.string()}),
+              1);
+    const hostapp::Image fitted = hostapp::ReadPng(dir / "fitted.png");
+    ASSERT_EQ(fitted.width, 24);
+    ASSERT_EQ(fitted.height, 18);
+    auto at = [&](int32_t v, int32_t h) {
+        return fitted.pixels[(size_t(v) * size_t(fitted.width) + size_t(h)) * 3];
+    };
+    // 20 x 15 of picture: background all round it.
+    for (const auto& [v, h] : {std::pair{0, 0}, {17, 23}, {9, 0}, {9, 23}, {0, 12}, {17, 12}})
+        EXPECT_EQ(at(v, h), 0x5A) << v << ", " << h;
+    EXPECT_NE(at(9, 12), 0x5A);
+}
+
 // Red on the left, blue on the right, opaque.
 uint8_t Halves(int32_t, int32_t h, int32_t c) {
     const bool red = h < 30;

@@ -3,6 +3,7 @@
 // Sessions run over a headless backend whose queued events stand for the user's input.
 
 #include "base/string_table.h"
+#include "framework/tool.h"
 #include "history/action.h"
 #include "host/testing/test_host.h"
 #include "hostdoc/host_doc.h"
@@ -441,6 +442,7 @@ TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     constexpr int kH = 0x48;
     constexpr int kPageDown = 0x22;
     backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
+    Command(command_id::kActualPixels);
     backend_.QueueEvent(ui::KeyEvent{true, kH, 0, false});
     backend_.QueueEvent(ui::KeyEvent{false, kH, 0, false});
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false, {}});
@@ -462,6 +464,32 @@ TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     EXPECT_EQ(std::abs(moves[1].v), 360); // 9/10 of 400
 }
 
+// A session that ends in the middle of a drag leaves no tool behind: the next session starts
+// with an empty stack and no button held, so its keys reach the tools at once.
+TEST_F(ApplicationTest, ASessionEndedMidDragLeavesNoToolForTheNext) {
+    hostapp::Document doc =
+        hostapp::MakeDocument(host::modeRGBColor, 2000, 1500, {128, 128}, {.transparency = true});
+    backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 100, 100, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 120, 110, 0, false, {}});
+    Command(command_id::kSaveApply); // the button is still held
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, 0);
+    EXPECT_EQ(CurrentTool(), nullptr);
+    EXPECT_FALSE(ToolContext().mouseDown);
+
+    constexpr int kH = 0x48;
+    backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
+    Command(command_id::kActualPixels);
+    backend_.QueueEvent(ui::KeyEvent{true, kH, 0, false});
+    backend_.QueueEvent(ui::KeyEvent{false, kH, 0, false});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Up, 200, 170, 0, false, {}});
+    Command(command_id::kExit);
+    hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
+    EXPECT_EQ(backend_.Scrolls().size(), 1u) << "the hand tool took the drag";
+}
+
 // The work view's scroll bars and its navigators take their input through the session: a page
 // down on the vertical bar, then a drag inside a navigator's mark, which moves the work view by
 // the navigator's pixels at its scale (1/12 for this document).
@@ -469,11 +497,13 @@ TEST_F(ApplicationTest, ScrollBarsAndNavigatorsMoveTheWorkView) {
     hostapp::Document doc =
         hostapp::MakeDocument(host::modeRGBColor, 2000, 1500, {128, 128}, {.transparency = true});
     std::istringstream script("view 500 400\n"
+                              "command 32853\n" // actual pixels
                               "scroll vertical page-forward\n"
                               "command 32803\n"
-                              "mouse down 20 50 navigator 1\n"
-                              "mouse drag 24 50 navigator 1\n"
-                              "mouse up 24 50 navigator 1\n"
+                              // the mark: rows 950 to 1350, columns 750 to 1250
+                              "mouse down 80 95 navigator 1\n"
+                              "mouse drag 84 95 navigator 1\n"
+                              "mouse up 84 95 navigator 1\n"
                               "mouse down 1 1 navigator 2\n" // no such navigator: ignored
                               "command exit\n");
     for (const ui::ScriptEvent& event :
