@@ -36,11 +36,10 @@ std::optional<ui::CommandStatus> FApplication::StatusOf(int command) {
 }
 
 void FApplication::RunCommand(int command) {
+    // A disabled command's accelerator does nothing, as its greyed menu item would.
     TCommandState state;
-    if (UpdateCommand(command, state) && !state.enabled) {
-        platform::Platform().Beep();
+    if (UpdateCommand(command, state) && !state.enabled)
         return;
-    }
     DoCommand(command);
 }
 

@@ -332,10 +332,12 @@ void TWorkView::BeforeMouseDown() {
 bool TWorkView::IsZoomCommandEnabled(int command) {
     const FMagnifiedToolView* work = framework::WorkView();
     switch (command) {
+    // Enabled while the view can take another level: a level beyond the view's own limits
+    // (a narrow picture cannot shrink below two pixels) does not count.
     case kZoomInCommand:
-        return work && work->Geometry().NextZoomIn() > work->Geometry().Scale();
+        return work && work->Geometry().CanZoomIn();
     case kZoomOutCommand:
-        return work && work->Geometry().NextZoomOut() < work->Geometry().Scale();
+        return work && work->Geometry().CanZoomOut();
     case kFitOnScreenCommand:
     case kActualPixelsCommand:
         return true;

@@ -554,7 +554,7 @@ TEST_F(ApplicationTest, NavigatorsAreKeptInThePreferencesAcrossSessions) {
     const std::vector<int32_t> modes = NavigatorModesInPreferences();
     ASSERT_EQ(modes.size(), 20u);
     EXPECT_EQ(modes[1], 3);
-    EXPECT_EQ(platform_.Beeps(), 1) << "the twentieth new navigator was refused";
+    EXPECT_EQ(platform_.Beeps(), 0) << "the disabled command does nothing";
 }
 
 // The palettes shown, the tablet switch and the work window's state chosen in one session are
@@ -628,13 +628,14 @@ TEST_F(ApplicationTest, AcceleratorsAndKeysRunTheEditingCommands) {
 
 // A disabled command does nothing but beep: Undo with nothing to undo, Invert while the colours
 // are modified.
-TEST_F(ApplicationTest, DisabledCommandsOnlyBeep) {
+TEST_F(ApplicationTest, DisabledCommandsAndTheirAcceleratorsDoNothing) {
     hostapp::Document doc = FilterDocument();
     Key(backend_, kZ, ui::kScriptControl);
     Command(command_id::kRedo);
     Command(command_id::kExit);
     EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
-    EXPECT_EQ(platform_.Beeps(), 2);
+    EXPECT_EQ(platform_.Beeps(), 0);
+    EXPECT_TRUE(platform_.Messages().empty());
 
     struct Probe final : TSelvageApplication {};
     Probe application;

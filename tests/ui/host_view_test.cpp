@@ -184,6 +184,30 @@ TEST_F(ViewWorld, ZoomCommandsFollowTheLadderEnds) {
     EXPECT_FALSE(TWorkView::DoZoomCommand(12345));
 }
 
+// Zoom out stops where the view cannot shrink, though the ladder has smaller levels: a picture
+// 100 pixels wide stays at least two pixels wide (0.02), and 0.015 is a level.
+TEST_F(ViewWorld, ZoomOutIsDisabledWhereTheViewCannotShrinkFurther) {
+    TWorkView narrow{backend, kClient, VPoint{20000, 100}};
+    narrow.Activated();
+    narrow.SetScale(0.0001);
+    EXPECT_DOUBLE_EQ(narrow.Geometry().Scale(), 0.02);
+    EXPECT_FALSE(TWorkView::IsZoomCommandEnabled(TWorkView::kZoomOutCommand));
+    EXPECT_FALSE(TWorkView::DoZoomCommand(TWorkView::kZoomOutCommand));
+    EXPECT_TRUE(TWorkView::IsZoomCommandEnabled(TWorkView::kZoomInCommand));
+    work.Activated();
+}
+
+// A zoom drag that holds none of the document (here below the picture, which is smaller than
+// the view) beeps and leaves the view as it was.
+TEST_F(ViewWorld, ZoomingToAnEmptyRectangleBeepsAndChangesNothing) {
+    work.SetScale(1.0 / 16);
+    const XRect before = work.Geometry().VisibleRect();
+    Drag(work, {450, 350}, {490, 390});
+    EXPECT_EQ(system.Beeps(), 1);
+    EXPECT_EQ(work.Geometry().Scale(), 1.0 / 16);
+    EXPECT_EQ(work.Geometry().VisibleRect(), before);
+}
+
 class NavigatorWorld : public ViewWorld {
 protected:
     NavigatorWorld() {
