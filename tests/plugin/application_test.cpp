@@ -50,8 +50,13 @@ public:
             throw std::runtime_error("display lost");
         return HeadlessPlatform::DisplayBitsPerPixel();
     }
+    void SetCursor(int cursorResource) override {
+        cursors.push_back(cursorResource);
+        HeadlessPlatform::SetCursor(cursorResource);
+    }
     bool failDisplay = false;
     int speedDuringSession = 0;
+    std::vector<int> cursors; // every cursor set, in order
 };
 
 class ApplicationTest : public testing::Test {
@@ -449,6 +454,7 @@ TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false, {}});
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Up, 200, 170, 0, false, {}});
     backend_.QueueEvent(ui::KeyEvent{true, kPageDown, 0, false});
+    backend_.QueueEvent(ui::KeyEvent{true, kPageDown, 0, true}); // held: the key repeats
     Command(command_id::kExit);
     EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
     for (const auto& m : platform_.Messages())
@@ -457,11 +463,13 @@ TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     std::vector<VPoint> moves;
     for (const ui::ScrollRecord& scroll : backend_.Scrolls())
         moves.push_back(scroll.by);
-    ASSERT_EQ(moves.size(), 2u);
+    ASSERT_EQ(moves.size(), 3u);
     EXPECT_EQ(std::abs(moves[0].h), 50);
     EXPECT_EQ(std::abs(moves[0].v), 30);
     EXPECT_EQ(std::abs(moves[1].h), 0);
     EXPECT_EQ(std::abs(moves[1].v), 360); // 9/10 of 400
+    EXPECT_EQ(std::abs(moves[2].h), 0);
+    EXPECT_EQ(std::abs(moves[2].v), 160); // the rest of the way to the bottom
 }
 
 // A session that ends in the middle of a drag leaves no tool behind: the next session starts
@@ -600,6 +608,26 @@ constexpr int kI = 'I', kZ = 'Z', kQ = 'Q', kBackspace = 0x08;
 void Key(ui::HeadlessUiBackend& backend, int key, uint32_t modifiers = 0) {
     backend.QueueEvent(ui::KeyEvent{true, key, modifiers, false});
     backend.QueueEvent(ui::KeyEvent{false, key, modifiers, false});
+}
+
+// The cursor follows the keys at once, not at the next mouse move: Space held over the work
+// view shows the hand, and letting it go gives back the tool's own cursor.
+TEST_F(ApplicationTest, TheCursorFollowsTheKeys) {
+    hostapp::Document doc = FilterDocument();
+    constexpr int kSpace = 0x20;
+    constexpr int kHandCursor = 3315;
+    backend_.QueueEvent(ui::ViewSizeEvent{64, 48});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 20, 20, 0, false, {}}); // hovering
+    backend_.QueueEvent(ui::KeyEvent{true, kSpace, 0, false});
+    backend_.QueueEvent(ui::KeyEvent{false, kSpace, 0, false});
+    Command(command_id::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    ASSERT_GE(platform_.cursors.size(), 3u);
+    const auto hand = std::find(platform_.cursors.begin(), platform_.cursors.end(), kHandCursor);
+    ASSERT_NE(hand, platform_.cursors.end()) << "the hand cursor came with the key";
+    EXPECT_NE(platform_.cursors.front(), kHandCursor);
+    EXPECT_EQ(platform_.cursors.back(), platform_.cursors.front())
+        << "the tool's own cursor came back with the key's release";
 }
 
 // The accelerators and the application's own keys reach the commands: Ctrl+I inverts the mask,
