@@ -260,6 +260,11 @@ bool TSelvageApplication::ApplicationKeyDown(int key, uint32_t flags) {
             workView_->PageUp();
         return true;
     default:
+        // Ctrl with the key that gives "+" with Shift zooms in, wherever the layout puts it.
+        if (control && platform::Platform().ShiftedCharacter(uint16_t(key)) == u'+') {
+            RunCommand(command_id::kZoomIn);
+            return true;
+        }
         return false;
     }
 }

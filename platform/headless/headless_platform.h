@@ -139,6 +139,11 @@ public:
     // A US layout unless set otherwise: the key left of 1 is VK_OEM_3.
     std::optional<uint16_t> KeyLeftOfOne() override { return keyLeftOfOne_; }
     void SetKeyLeftOfOne(std::optional<uint16_t> key) { keyLeftOfOne_ = key; }
+    // A US layout unless set otherwise: Shift with the =/+ key (VK_OEM_PLUS) gives "+".
+    char16_t ShiftedCharacter(uint16_t virtualKey) override {
+        return virtualKey == plusKey_ ? u'+' : 0;
+    }
+    void SetKeyGivingPlus(uint16_t key) { plusKey_ = key; }
     uint32_t DoubleClickMilliseconds() override { return 500; }
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -160,6 +165,7 @@ public:
 
 private:
     std::optional<uint16_t> keyLeftOfOne_ = uint16_t(0xC0);
+    uint16_t plusKey_ = 0xBB;
     std::filesystem::path UserValuesFile() const;
 
     std::filesystem::path configFolder_;

@@ -258,6 +258,17 @@ std::optional<uint16_t> Win32Platform::KeyLeftOfOne() {
     return uint16_t(key);
 }
 
+char16_t Win32Platform::ShiftedCharacter(uint16_t virtualKey) {
+    BYTE state[256] = {};
+    state[VK_SHIFT] = 0x80;
+    WCHAR characters[4] = {};
+    // Flag 4: the keyboard's dead-key state is left as it is.
+    constexpr UINT kKeepKeyboardState = 4;
+    const int count = ToUnicode(virtualKey, MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC), state,
+                                characters, 4, kKeepKeyboardState);
+    return count == 1 ? char16_t(characters[0]) : 0;
+}
+
 bool Win32Platform::IsKeyToggled(int virtualKey) {
     return (GetKeyState(virtualKey) & 1) != 0;
 }

@@ -610,6 +610,23 @@ void Key(ui::HeadlessUiBackend& backend, int key, uint32_t modifiers = 0) {
     backend.QueueEvent(ui::KeyEvent{false, key, modifiers, false});
 }
 
+// Ctrl with the key whose Shift character is "+" zooms in on any layout; here the layout puts
+// "+" on the ;/: key (VK_OEM_1). The fitted picture cannot scroll; zoomed in, Page Down does.
+TEST_F(ApplicationTest, CtrlWithTheKeyOfPlusZoomsInOnAnyLayout) {
+    hostapp::Document doc =
+        hostapp::MakeDocument(host::modeRGBColor, 2000, 1500, {128, 128}, {.transparency = true});
+    constexpr int kOem1 = 0xBA;
+    constexpr int kPageDown = 0x22;
+    platform_.SetKeyGivingPlus(kOem1);
+    backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
+    Key(backend_, kPageDown);
+    Key(backend_, kOem1, ui::kScriptControl);
+    Key(backend_, kPageDown);
+    Command(command_id::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    EXPECT_EQ(backend_.Scrolls().size(), 1u);
+}
+
 // The cursor follows the keys at once, not at the next mouse move: Space held over the work
 // view shows the hand, and letting it go gives back the tool's own cursor.
 TEST_F(ApplicationTest, TheCursorFollowsTheKeys) {
