@@ -147,7 +147,9 @@ public:
     uint32_t DoubleClickMilliseconds() override { return 500; }
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    void SetCursor(int cursorResource) override { cursor_ = cursorResource; }
+    // The wait cursor is shown as the system's (32514) and gives back the cursor it replaced,
+    // or the one set while it was shown.
+    void SetCursor(int cursorResource) override;
     ProcessorId Processor() override { return processor_; }
     int DisplayBitsPerPixel() override { return displayBits_; }
     std::optional<uint32_t> ReadUserValue(const std::u16string& name) override;
@@ -188,6 +190,7 @@ private:
     int waitDepth_ = 0;
     int waitUses_ = 0;
     int cursor_ = 0;
+    int replacedCursor_ = 0;
     bool echo_ = false;
     bool guarded_ = false;
     HostWindowWarnings hostWindowWarnings_;

@@ -288,19 +288,26 @@ uint32_t Win32Platform::DoubleClickMilliseconds() {
 
 void Win32Platform::BeginWaitCursor() {
     if (waitDepth_++ == 0)
-        ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        replacedCursor_ = ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 }
 
 void Win32Platform::EndWaitCursor() {
+    // The cursor the wait replaced comes back (a tool's, not the arrow); a cursor set while
+    // waiting took its place.
     if (waitDepth_ > 0 && --waitDepth_ == 0)
-        ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        ::SetCursor(replacedCursor_ ? static_cast<HCURSOR>(replacedCursor_)
+                                    : LoadCursorW(nullptr, IDC_ARROW));
 }
 
 void Win32Platform::SetCursor(int cursorResource) {
     HCURSOR cursor = LoadCursorW(thisModule, MAKEINTRESOURCEW(cursorResource));
     if (!cursor)
         cursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(cursorResource));
-    if (cursor)
+    if (!cursor)
+        return;
+    if (waitDepth_ > 0)
+        replacedCursor_ = cursor; // shown when the wait ends
+    else
         ::SetCursor(cursor);
 }
 

@@ -41,6 +41,7 @@ public:
 
 private:
     int waitDepth_ = 0;
+    void* replacedCursor_ = nullptr; // the cursor handle the wait cursor took the place of
 };
 
 } // namespace platform
