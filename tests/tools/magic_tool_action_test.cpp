@@ -13,6 +13,7 @@
 #include "keepdrop/parameters.h"
 #include "platform/headless/headless_platform.h"
 #include "tools/actions/magic_tool_action.h"
+#include "tools/magic_brush_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,18 @@ TEST_F(MagicActionTest, WithoutColoursItErasesWhatResemblesTheClickedColourOnly)
     history.Undo();
     history.Undo();
     EXPECT_EQ(Mask().Bytes(), Bytes(size_t(kWidth * kHeight), 255));
+}
+
+// A double click on the magic brush's button runs Apply to All even with no colour and no area
+// (the command alone is disabled then): it measures against the top-left colour.
+TEST_F(MagicActionTest, TheMagicBrushButtonsDoubleClickRunsOnTheTopLeftColourWithoutColours) {
+    TMagicBrushTool brush;
+    ClickedColourSample() = TKeepDropColour::FromPixel(kBlue.data());
+    EXPECT_FALSE(TMagicBrushTool::CanApplyToAll());
+    brush.Reselected(true);
+    ASSERT_EQ(history.HistorySize(), 1u);
+    EXPECT_EQ(MaskAt(50, 10), 0) << "red, the top-left colour, is erased";
+    EXPECT_EQ(MaskAt(50, kWidth - 10), 255);
 }
 
 TEST_F(MagicActionTest, ColoursChangeOnlyWhenDecontaminatingOrRestoringModifiedColours) {
