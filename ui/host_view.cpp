@@ -248,6 +248,11 @@ void THostView::DrawOutlineEllipse(const VRect& rect) {
     backend_.XorContext(id_)->Ellipse(Shifted(rect, {-o.v, -o.h}));
 }
 
+void THostView::DrawOutlineRectangle(const VRect& rect) {
+    const VPoint o = geometry_.DrawingOrigin();
+    backend_.XorContext(id_)->Rectangle(Shifted(rect, {-o.v, -o.h}));
+}
+
 VPoint THostView::ScreenToView(VPoint screen) const {
     const VRect placed = backend_.ViewScreenRect(id_);
     return geometry_.ClientToView({screen.v - placed.top, screen.h - placed.left});

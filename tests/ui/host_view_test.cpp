@@ -5,7 +5,9 @@
 #include "framework/tool_ids.h"
 #include "framework/view_tools.h"
 #include "history/end_tracking.h"
+#include "keepdrop/parameters.h"
 #include "platform/headless/headless_platform.h"
+#include "tools/magic_fill_tool.h"
 #include "ui/headless/headless_ui_backend.h"
 #include "ui/host_view.h"
 
@@ -206,6 +208,22 @@ TEST_F(ViewWorld, ZoomingToAnEmptyRectangleBeepsAndChangesNothing) {
     EXPECT_EQ(system.Beeps(), 1);
     EXPECT_EQ(work.Geometry().Scale(), 1.0 / 16);
     EXPECT_EQ(work.Geometry().VisibleRect(), before);
+}
+
+// The magic fill's square is drawn with the brush outline's pen (dotted, or solid where the
+// framework draws solid outlines), not as a focus rectangle: 2 x 8 + 1 view pixels at 200 %.
+TEST_F(ViewWorld, TheMagicFillSquareIsDrawnWithTheOutlinePen) {
+    TMagicFillTool fill;
+    work.SetScale(2.0);
+    SelectTool(fill);
+    work.MouseMoved({100, 100}, 0);
+    const std::vector<XorPrimitive>& shown = backend.VisibleXor(work.Id());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].shape, XorShape::Rectangle);
+    EXPECT_EQ(shown[0].bounds.bottom - shown[0].bounds.top,
+              int32_t(MagicFillParameter().Value()) * 2 + 1);
+    SelectTool(zoom);
+    EXPECT_TRUE(backend.VisibleXor(work.Id()).empty());
 }
 
 class NavigatorWorld : public ViewWorld {
