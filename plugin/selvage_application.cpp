@@ -4,6 +4,7 @@
 #include "base/string_table.h"
 #include "framework/tool.h"
 #include "framework/tool_keys.h"
+#include "history/end_tracking.h"
 #include "hostapi/host_services.h"
 #include "hostdoc/host_doc.h"
 #include "paths/document_path.h"
@@ -262,6 +263,16 @@ void TSelvageApplication::RouteMouse(const ui::MouseEvent& mouse) {
     ui::THostView* const view = TargetView(mouse.target);
     if (!view)
         return;
+    if (mouse.phase == ui::MousePhase::Leave) {
+        view->MouseLeft();
+        return;
+    }
+    if (mouse.phase == ui::MousePhase::CaptureLost) {
+        // No tool is left in the middle of a drag whose button-up will never come.
+        if (view->HoldsCapture())
+            framework::EndTracking();
+        return;
+    }
     VPoint at{mouse.y, mouse.x};
     if (mouse.image) {
         const FMagnifiedViewGeometry& geometry = view->Geometry();
@@ -280,6 +291,9 @@ void TSelvageApplication::RouteMouse(const ui::MouseEvent& mouse) {
         break;
     case ui::MousePhase::Up:
         view->MouseWentUp(at, modifiers);
+        break;
+    case ui::MousePhase::Leave:
+    case ui::MousePhase::CaptureLost:
         break;
     }
 }

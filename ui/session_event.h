@@ -39,7 +39,9 @@ struct KeyEvent {
     bool operator==(const KeyEvent&) const = default;
 };
 
-enum class MousePhase { Down, Drag, Up };
+// Leave: the pointer left the view. CaptureLost: another window took the mouse from a drag in
+// progress (the window shell's; a drag so interrupted ends as cancelled). Neither has a position.
+enum class MousePhase { Down, Drag, Up, Leave, CaptureLost };
 
 // The view an event is meant for. Scripts name navigators by their place in the order they
 // were made (1 the oldest still open); window shells name the view they received the event in.

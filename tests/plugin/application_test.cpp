@@ -627,6 +627,30 @@ TEST_F(ApplicationTest, CtrlWithTheKeyOfPlusZoomsInOnAnyLayout) {
     EXPECT_EQ(backend_.Scrolls().size(), 1u);
 }
 
+// A drag whose capture another window took ends as cancelled: later moves are only hovering
+// and the keys work again at once.
+TEST_F(ApplicationTest, ADragThatLosesTheCaptureEndsCancelled) {
+    hostapp::Document doc =
+        hostapp::MakeDocument(host::modeRGBColor, 2000, 1500, {128, 128}, {.transparency = true});
+    constexpr int kH = 0x48;
+    constexpr int kPageDown = 0x22;
+    backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
+    Command(command_id::kActualPixels);
+    Key(backend_, kH);
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::CaptureLost, 0, 0, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 100, 100, 0, false, {}});
+    Key(backend_, kPageDown);
+    Command(command_id::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    std::vector<VPoint> moves;
+    for (const ui::ScrollRecord& scroll : backend_.Scrolls())
+        moves.push_back({std::abs(scroll.by.v), std::abs(scroll.by.h)});
+    EXPECT_EQ(moves, (std::vector<VPoint>{{30, 50}, {360, 0}}));
+    EXPECT_EQ(backend_.Captured(), std::nullopt);
+}
+
 // The cursor follows the keys at once, not at the next mouse move: Space held over the work
 // view shows the hand, and letting it go gives back the tool's own cursor.
 TEST_F(ApplicationTest, TheCursorFollowsTheKeys) {
