@@ -37,6 +37,29 @@ protected:
     THiliterTool keep{true}, drop{false};
 };
 
+// The outline is the circle the disc paints, drawn with the outline pen, and it follows the
+// size as the slider or the arrow keys change it; in fill mode (Ctrl) there is none.
+TEST_F(HiliterTest, TheOutlineIsTheDiscsCircleAndFollowsTheSize) {
+    Use(keep); // shows the outline at (0, 0)
+    view.ellipses.clear();
+    ToolAdjustCursor(&view, {40, 50}, 0);
+    ASSERT_EQ(view.ellipses.size(), 2u); // erased there, drawn here
+    EXPECT_EQ(view.ellipses[0], (VRect{-3, -3, 3, 3}));
+    EXPECT_EQ(view.ellipses[1], (VRect{40 - 3, 50 - 3, 40 + 3, 50 + 3}));
+    HiliterSizeParameter().SetValue(20);
+    ASSERT_EQ(view.ellipses.size(), 4u); // the old circle erased, the new one drawn
+    EXPECT_EQ(view.ellipses[2], view.ellipses[1]);
+    EXPECT_EQ(view.ellipses[3], (VRect{40 - 10, 50 - 10, 40 + 10, 50 + 10}));
+    ToolAdjustCursor(&view, {40, 50}, kControl);
+    EXPECT_EQ(view.ellipses.size(), 5u) << "erased, and fill mode draws no outline";
+
+    // Another tool current: the size no longer touches the view.
+    PopToolsTo(nullptr);
+    const size_t drawn = view.ellipses.size();
+    HiliterSizeParameter().SetValue(8);
+    EXPECT_EQ(view.ellipses.size(), drawn);
+}
+
 TEST_F(HiliterTest, KeepAcrossDropRemovesItAndUndoingTheStrokeGivesItBack) {
     Use(drop);
     Click({15, 20});
