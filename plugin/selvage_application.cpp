@@ -179,12 +179,9 @@ void TSelvageApplication::Exit() {
 
 void TSelvageApplication::ResetWorkspace() {
     ++workspaceResets_;
-    // Every preference owner goes back to its defaults (tools, colours, parameters, navigators);
-    // the palettes are hidden meanwhile and shown after in their default layout.
-    for (int palette : ui::TPanels::kSessionPalettes)
-        panels_.Show(palette, false);
-    ::ResetWorkspace();
-    panels_.ShowDefaults();
+    // Every preference owner goes back to its defaults (tools, colours, parameters, navigators)
+    // while the shown palettes step aside; they come back afterwards, with the default ones.
+    panels_.HiddenWhile([] { ::ResetWorkspace(); });
 }
 
 void TSelvageApplication::ShowHelp() const {
