@@ -367,6 +367,25 @@ TEST_F(PathFillTest, RestoreModeAndTheConnectedMakerDecideTheInnerAction) {
     EXPECT_EQ(DocumentPath().Count(), 3u);
 }
 
+// A fill whose writes the host refuses changes nothing: the error reaches the caller, the mask
+// and the path are as they were and the history holds nothing.
+TEST_F(PathFillTest, AHostErrorLeavesThePathAndTheMaskUnchanged) {
+    for (const bool failWrite : {true, false}) {
+        SetClosedPath({{20, 20}, {60, 20}, {60, 60}, {20, 60}});
+        const Bytes before = Mask().Bytes();
+        if (failWrite)
+            host.faults.writes = {.at = host.PortWrites() + 1, .code = host::errUnsupportedDepth};
+        else
+            host.faults.reads = {.at = host.PortReads() + 1, .code = host::errUnsupportedDepth};
+        EXPECT_ANY_THROW(FillDocumentPath({40, 40}, 16)) << failWrite;
+        host.faults.writes = {};
+        host.faults.reads = {};
+        EXPECT_EQ(Mask().Bytes(), before) << failWrite;
+        EXPECT_EQ(DocumentPath().Count(), 4u) << failWrite;
+        EXPECT_EQ(history.HistorySize(), 0u) << failWrite;
+    }
+}
+
 TEST_F(PathFillTest, ASelfIntersectingPathFillsBothLobes) {
     SetClosedPath({{20, 20}, {100, 80}, {100, 20}, {20, 80}});
     FillDocumentPath({30, 50}, 16);
