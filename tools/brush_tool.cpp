@@ -9,7 +9,7 @@
 #include "keepdrop/parameters.h"
 #include "tools/actions/restore_action.h"
 #include "tools/actions/set_opacity_action.h"
-#include "tools/brush/brush_geometry.h"
+#include "image/brush_geometry.h"
 #include "tools/brush/sample_ring.h"
 #include "tools/brush/stroke_sampler.h"
 #include "tools/brush/view_mapping.h"

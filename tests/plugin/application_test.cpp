@@ -15,6 +15,7 @@
 #include "prefs/preference_codecs.h"
 #include "prefs/preference_file.h"
 #include "prefs/preferences_folder.h"
+#include "tools/brush/pen_pressure.h"
 #include "ui/headless/headless_ui_backend.h"
 
 #include <gtest/gtest.h>
@@ -563,6 +564,36 @@ TEST_F(ApplicationTest, NavigatorsAreKeptInThePreferencesAcrossSessions) {
     ASSERT_EQ(modes.size(), 20u);
     EXPECT_EQ(modes[1], 3);
     EXPECT_EQ(platform_.Beeps(), 0) << "the disabled command does nothing";
+}
+
+// The pressure of a packet is measured on the axis of the tablet the window shell reports once
+// its work window is open, from the press mark of the packet's cursor while that cursor's
+// pressure button is down; without a tablet the packets are a scripted pen's, on 0 to 1023.
+TEST_F(ApplicationTest, PenPressureIsMeasuredOnTheTabletTheShellReports) {
+    hostapp::Document doc = FilterDocument();
+    backend_.QueueEvent(ui::ViewSizeEvent{300, 200});
+    Command(command_id::kExit);
+    hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
+    EXPECT_EQ(PenPressurePercent({0, 1, 0, 0, 512}, TabletInfo()), 50);
+
+    backend_.SetTablet(
+        ui::TabletDevice{100, 2100, [](uint32_t cursor) {
+                             return cursor == 2 ? ui::TabletCursor{0x4, 500} : ui::TabletCursor{};
+                         }});
+    backend_.QueueEvent(ui::ViewSizeEvent{300, 200});
+    Command(command_id::kExit);
+    hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
+    const TTabletInfo& tablet = TabletInfo();
+    EXPECT_TRUE(tablet.enabled);
+    const std::pair<FTabletPacket, int32_t> cases[] = {
+        {{2, 0x4, 0, 0, 1300}, 50}, // (1300 − 500) / (2100 − 500)
+        {{2, 0x4, 0, 0, 400}, -6},  // below the press mark: lifted
+        {{2, 0x1, 0, 0, 1100}, 50}, // the button up: from the axis' minimum
+        {{1, 0x4, 0, 0, 1100}, 50}, // another cursor, without a pressure button
+        {{2, 0x4, 0, 0, 2100}, 100},
+    };
+    for (const auto& [packet, percent] : cases)
+        EXPECT_EQ(PenPressurePercent(packet, tablet), percent) << packet[0] << " " << packet[4];
 }
 
 // The palettes shown, the tablet switch and the work window's state chosen in one session are

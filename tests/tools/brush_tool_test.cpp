@@ -9,7 +9,7 @@
 #include "keepdrop/parameters.h"
 #include "tools/actions/restore_action.h"
 #include "tools/airbrush_tool.h"
-#include "tools/brush/brush_geometry.h"
+#include "image/brush_geometry.h"
 #include "tools/brush_tool.h"
 
 #include <cmath>
