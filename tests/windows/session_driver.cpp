@@ -267,6 +267,8 @@ int wmain(int argc, wchar_t** argv) {
                  int(client.right), int(client.bottom));
     Log("work view %s%d x %d", "", int(client.right), int(client.bottom));
     Log("work window %s", IsZoomed(frame) ? "maximised" : "not maximised");
+    // As it opened: the whole picture, fitted to the view at a zoom level.
+    const bool opened = Picture("opened");
 
     Command(kResetWorkspace);
     Command(kActualPixels);
@@ -286,7 +288,7 @@ int wmain(int argc, wchar_t** argv) {
     Command(kApplyToAll);
     Command(kHideHighlight);
 
-    bool ok = true;
+    bool ok = opened;
     // Each view mode by its key: the key left of 1, then 1 to 4.
     const UINT tilde = MapVirtualKeyW(0x29, MAPVK_VSC_TO_VK);
     const struct {
