@@ -166,6 +166,8 @@ uint32_t HeadlessPlatform::Milliseconds() {
 }
 
 bool HeadlessPlatform::IsEscapeNext() {
+    if (++looks_ == escapeAtLook_)
+        return true;
     return !keys_.empty() && keys_.front() == vk::Escape;
 }
 

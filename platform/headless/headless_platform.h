@@ -87,6 +87,14 @@ public:
     // Scripting.
     void QueueMessageAnswer(MessageAnswer answer) override { messageAnswers_.push_back(answer); }
     void QueueKey(int virtualKey) { keys_.push_back(virtualKey); }
+    // The user presses Escape just before the `n`-th look for it (counting from 1; 0: never),
+    // so that long work can be cancelled at each of its steps in turn.
+    void EscapeAtLook(int n) {
+        escapeAtLook_ = n;
+        looks_ = 0;
+    }
+    // How many times work looked for Escape since EscapeAtLook.
+    int EscapeLooks() const { return looks_; }
     void SetKeyDown(int virtualKey, bool down);
     void SetKeyToggled(int virtualKey, bool toggled);
     void SetMilliseconds(uint32_t now) { now_ = now; }
@@ -175,6 +183,8 @@ private:
     std::deque<MessageAnswer> messageAnswers_;
     std::vector<RecordedMessage> messages_;
     std::deque<int> keys_;
+    int escapeAtLook_ = 0;
+    int looks_ = 0;
     std::set<int> down_;
     std::set<int> toggled_;
     std::deque<DialogScript> dialogs_;
