@@ -4,6 +4,7 @@
 
 #include "plugin/call_scope.h"
 
+#include "base/os_error.h"
 #include "framework/toolbox.h"
 #include "hostdoc/host_doc.h"
 #include "image/brush_geometry.h"
@@ -406,6 +407,31 @@ TEST_F(PathFillTest, AHostErrorLeavesThePathAndTheMaskUnchanged) {
         EXPECT_EQ(DocumentPath().Count(), 4u) << failWrite;
         EXPECT_EQ(history.HistorySize(), 0u) << failWrite;
     }
+}
+
+// Escape at each look of a soft fill in turn: every cancelled fill leaves mask, path and
+// history as they were; the last one finishes.
+TEST_F(PathFillTest, AFillCancelledAtAnyStepChangesNothing) {
+    SetClosedPath({{20, 20}, {100, 20}, {100, 90}, {20, 90}});
+    const Bytes before = Mask().Bytes();
+    system.SetClockStep(400); // every look for Escape is due
+    int look = 1;
+    for (;; ++look) {
+        system.EscapeAtLook(look);
+        try {
+            FillDocumentPath({50, 50}, 16);
+            break;
+        } catch (const XCancel&) {
+            ASSERT_EQ(Mask().Bytes(), before) << look;
+            ASSERT_EQ(DocumentPath().Count(), 4u) << look;
+            ASSERT_EQ(history.HistorySize(), 0u) << look;
+        }
+    }
+    system.EscapeAtLook(0);
+    system.SetClockStep(0);
+    EXPECT_GT(look, 1) << "the fill looks for Escape";
+    EXPECT_EQ(history.HistorySize(), 1u);
+    EXPECT_EQ(MaskAt(50, 50), 0);
 }
 
 TEST_F(PathFillTest, ASelfIntersectingPathFillsBothLobes) {
