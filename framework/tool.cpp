@@ -176,6 +176,10 @@ bool IsDoubleClick() {
     return doubleClick;
 }
 
+void ForgetDoubleClick() {
+    lastSelectionTime.reset();
+}
+
 void ToolMouseDown(FToolView* view, VPoint point, FModifiers modifiers) {
     if (!currentTool)
         return;

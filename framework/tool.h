@@ -127,6 +127,9 @@ void ReleaseTemporaryTool(FTool& tool);
 // True when less than the system's double-click time has passed since the previous call (never
 // for the first call); remembers the time of this call.
 bool IsDoubleClick();
+// Forgets the previous call: the next IsDoubleClick is a first call (a double click never spans
+// two sessions).
+void ForgetDoubleClick();
 
 // ---- Dispatch from the views ----
 // Each does nothing while the stack is empty.

@@ -11,13 +11,16 @@
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/keep_drop_preferences.h"
 #include "keepdrop/parameters.h"
+#include "paths/document_path.h"
 
 #include <exception>
 
 namespace {
 
-// Another document: both areas start again.
+// Another document: both areas start again, and so does the path (the history its actions
+// lived in is gone with the old document; a path drawn on one picture never shows on another).
 const TDocumentChangeHook resetAreas([] { ResetKeepDropAreas(); });
+const TDocumentChangeHook clearPath([] { DocumentPath().Clear(); });
 
 void ShowWarning(int stringId) {
     ShowStringMessage(stringId, platform::MessageKind::Warning);

@@ -14,6 +14,7 @@
 #include "prefs/session_preferences.h"
 #include "prefs/workspace_file.h"
 #include "tools/actions/revert_path.h"
+#include "tools/brush/brush_engine.h"
 #include "tools/brush/pen_pressure.h"
 #include "tools/brush/sample_ring.h"
 #include "tools/brush/stroke_sampler.h"
@@ -154,9 +155,13 @@ void TSelvageApplication::RedrawDocumentPath() {
 
 void TSelvageApplication::EmptyToolStack() {
     // A drag still open when the session ends (Ctrl+S with the button held) ends as cancelled,
-    // so the next session does not start in the middle of it.
+    // so the next session does not start in the middle of it, nor with half a double click.
     ToolCancel();
     PopToolsTo(nullptr);
+    ForgetDoubleClick();
+    // Nor does a Shift-click of the next session continue this session's last stroke (its view
+    // is gone; a new one may even be made at the same address).
+    BrushEngine().ForgetStroke();
 }
 
 void TSelvageApplication::CloseSessionWindows() {

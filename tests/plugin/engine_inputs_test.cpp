@@ -11,6 +11,7 @@
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/keep_drop_preferences.h"
 #include "keepdrop/parameters.h"
+#include "paths/document_path.h"
 #include "prefs/preference_file.h"
 #include "prefs/preference_test_support.h"
 
@@ -71,17 +72,25 @@ TEST(EngineInputsTest, KeepDropRecordsOfOneCallMatchTheNextCallOnTheSameDocument
     KeepList().Clear();
 }
 
-TEST(EngineInputsTest, AnotherDocumentStartsTheAreasAgain) {
+// Another document starts the areas and the path again: a path drawn on one picture never
+// shows on the next (the history its actions lived in went with the old document).
+TEST(EngineInputsTest, AnotherDocumentStartsTheAreasAndThePathAgain) {
     hostapp::Document doc = hostapp::MakeDocument(host::modeRGBColor, 40, 30);
     hostapp::Host host;
     TCallScope call(doc, host);
+    NoteCallDocument(); // this call's document is the one noted
     ASSERT_EQ(KeepArea().Bounds(), XRect(0, 0, 30, 40));
     TBufferImage colour(IImageMode(host::modeRGBColor), XRect(0, 0, 30, 40), VPoint{64, 64});
     Paint(KeepArea(), colour, {0, 0, 10, 10}, [](int32_t, int32_t) { return true; });
     ASSERT_FALSE(KeepArea().IsEmpty());
+    DocumentPath().Append({5, 5});
+    DocumentPath().Append({20, 25});
+    EXPECT_FALSE(NoteCallDocument()) << "the same document keeps them";
+    EXPECT_EQ(DocumentPath().Count(), 2u);
     ForgetCallDocument();
     EXPECT_TRUE(NoteCallDocument());
     EXPECT_TRUE(KeepArea().IsEmpty());
+    EXPECT_EQ(DocumentPath().Count(), 0u);
 }
 
 TEST(EngineInputsTest, ColourParametersAreConvertedIntoTheDocumentsMode) {
