@@ -159,9 +159,10 @@ void TSelvageApplication::EmptyToolStack() {
     ToolCancel();
     PopToolsTo(nullptr);
     ForgetDoubleClick();
-    // Nor does a Shift-click of the next session continue this session's last stroke (its view
-    // is gone; a new one may even be made at the same address).
-    BrushEngine().ForgetStroke();
+    // Nor does the next session continue this session's last stroke (its view is gone; a new
+    // one may even be made at the same address) or stamp with its dither and cached stamps:
+    // a session's strokes are the same whatever sessions ran before.
+    BrushEngine().Restart();
 }
 
 void TSelvageApplication::CloseSessionWindows() {

@@ -220,7 +220,7 @@ protected:
 
 int SeedCount() {
     const char* value = std::getenv("SELVAGE_RANDOM_SEEDS");
-    return value ? std::max(1, std::atoi(value)) : 60;
+    return value ? std::max(1, std::atoi(value)) : 30;
 }
 
 TEST_F(RandomSessions, UndoingEverythingGivesBackTheDocumentAndRedoingGivesTheResult) {

@@ -1,9 +1,9 @@
 #include "tools/brush/brush_engine.h"
 
+#include "image/brush_geometry.h"
 #include "image/image_mode.h"
 #include "image/mix.h"
 #include "image/tile_walk.h"
-#include "image/brush_geometry.h"
 #include "tools/brush/sample_ring.h"
 
 #include <cmath>
@@ -37,6 +37,18 @@ TImagePoint ImageOf(const FToolView* view, TSampleRing::TEntry e) {
 }
 
 } // namespace
+
+void TBrushEngine::Restart() {
+    size_ = edge_ = -1;
+    builtStrength_ = -1;
+    strength_ = kFullStrength;
+    stamps_.clear();
+    ditherPosition_ = 255;
+    readEnd_ = 0;
+    distanceLeft_ = 0;
+    lastView_ = nullptr;
+    hasLast_ = false;
+}
 
 uint8_t TBrushEngine::NextDither() {
     const uint8_t n = kDither[size_t(ditherPosition_)];

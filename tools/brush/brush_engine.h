@@ -9,8 +9,8 @@
 // a fixed dither table and value is the strength inside the core, strength × exp(k (d − Rc)²) in
 // the edge and 0 beyond Ro. The dither makes the rounding unbiased; since n < 256, outside the
 // brush the stamp is always 0. The table is read from its last byte to its first, cyclically,
-// and its position is never reset. Strength is 16-bit fixed point (value × 256): 65280 for
-// every tool but the airbrush.
+// and its position is reset only when a session ends (Restart). Strength is 16-bit fixed point
+// (value × 256): 65280 for every tool but the airbrush.
 //
 // Tracing (TraceStroke). The samples recorded since the last trace (tools/brush/sample_ring.h) are
 // walked as a polyline; stamps fall at equal arc length, the spacing apart, and samples that
@@ -97,6 +97,9 @@ public:
 
     // Forgets the previous stroke (a Shift-click then starts a new one).
     void ForgetStroke() { hasLast_ = false; }
+    // Back to the state of a new engine: no stamps, the dither at its start, full strength, no
+    // previous stroke. A session starts so, and gives the same strokes whatever ran before.
+    void Restart();
 
     // Hands the stamp at image position p, clipped to `clip`, to `sink`.
     void StampAt(ICoverageSink& sink, TImagePoint p, const XRect& clip);
