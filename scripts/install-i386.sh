@@ -28,7 +28,7 @@ as_root() {
 }
 
 # The i386 libraries are multiarch packages beside the amd64 ones of install-deps.sh.
-packages=(g++-multilib qemu-user libgtest-dev:i386 libgmock-dev:i386 libpixman-1-dev:i386)
+packages=(g++-multilib qemu-user libgtest-dev:i386 libgmock-dev:i386 libpixman-1-dev:i386 zlib1g-dev:i386)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,13 +1,12 @@
 #include "host/files/png_integrity.h"
 
+#include "host/files/zlib_stream.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <memory>
 #include <new>
 #include <vector>
-
-#include <stb_image.h>
 
 namespace hostapp {
 
@@ -38,22 +37,6 @@ uint32_t BigEndian(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// The size of the uncompressed rows of a non-interlaced image (the inflater's first guess, so
-// that it need not grow its buffer step by step).
-int RowBytesGuess(std::span<const uint8_t> bytes) {
-    if (bytes.size() < 29)
-        return 1 << 16;
-    const uint64_t width = BigEndian(&bytes[16]), height = BigEndian(&bytes[20]);
-    const uint64_t depth = bytes[24], type = bytes[25];
-    const uint64_t samples = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
-    const uint64_t rows = height * (1 + (width * samples * depth + 7) / 8);
-    return int(std::clamp<uint64_t>(rows, 1 << 10, INT_MAX));
-}
-
-struct StbFree {
-    void operator()(char* data) const { stbi_image_free(data); }
-};
-
 } // namespace
 
 uint32_t Crc32(std::span<const uint8_t> bytes, uint32_t crc) {
@@ -73,38 +56,127 @@ uint32_t Crc32(std::span<const uint8_t> bytes, uint32_t crc) {
 }
 
 uint32_t Adler32(std::span<const uint8_t> bytes, uint32_t adler) {
-    constexpr uint32_t kBase = 65521, kRun = 5552; // the longest run without overflow
-    uint32_t a = adler & 0xFFFF, b = adler >> 16;
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const size_t end = std::min(bytes.size(), i + kRun);
-        for (; i < end; ++i) {
-            a += bytes[i];
-            b += a;
-        }
-        a %= kBase;
-        b %= kBase;
+    // zlib's own, a few bytes a step; its length argument is narrower than a span's.
+    const uint8_t* p = bytes.data();
+    for (size_t left = bytes.size(); left > 0;) {
+        const size_t run = std::min<size_t>(left, size_t(1) << 30);
+        adler = uint32_t(adler32(adler, p, uInt(run)));
+        p += run;
+        left -= run;
     }
-    return b << 16 | a;
+    return adler;
 }
 
-void PngCheck::RowsFree::operator()(uint8_t* rows) const {
-    stbi_image_free(rows);
+PngHeader PngHeader::Read(std::span<const uint8_t> bytes) {
+    PngHeader header;
+    header.width = BigEndian(&bytes[16]);
+    header.height = BigEndian(&bytes[20]);
+    header.depth = bytes[24];
+    header.colourType = bytes[25];
+    header.interlace = bytes[28];
+    return header;
 }
+
+int PngHeader::Samples() const {
+    switch (colourType) {
+    case 2:
+        return 3;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+uint64_t PngHeader::RowBytes(uint64_t pixels) const {
+    return (pixels * uint64_t(Samples()) * depth + 7) / 8;
+}
+
+uint64_t PngHeader::ImageDataBytes() const {
+    if (interlace == 0)
+        return uint64_t(height) * (1 + RowBytes(width));
+    uint64_t total = 0;
+    for (const AdamPass& pass : kAdamPasses) {
+        const uint64_t w = pass.Width(width), h = pass.Height(height);
+        if (w > 0 && h > 0)
+            total += h * (1 + RowBytes(w));
+    }
+    return total;
+}
+
+namespace {
+
+// A chunk type as text fit for a message: its letters, anything else as '?'.
+std::string ChunkName(const uint8_t* type) {
+    std::string name(4, '?');
+    for (size_t i = 0; i < 4; ++i)
+        if ((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))
+            name[i] = char(type[i]);
+    return name;
+}
+
+// What is wrong with a palette or transparency chunk (the chunk's bytes), or nothing.
+std::optional<std::string> PaletteFault(const PngHeader& header, const std::string& type,
+                                        std::span<const uint8_t> data, const PngCheck& check,
+                                        bool afterImageData) {
+    if (type == "PLTE") {
+        if (!check.palette.empty())
+            return "a second palette";
+        if (data.empty() || data.size() % 3 != 0 || data.size() > 3 * 256)
+            return "a palette of " + std::to_string(data.size()) + " bytes";
+        return std::nullopt;
+    }
+    // tRNS
+    if (check.transparency)
+        return "a second transparency chunk";
+    if (afterImageData)
+        return "a transparency chunk after the image data";
+    switch (header.colourType) {
+    case 0:
+    case 2:
+        if (data.size() != size_t(header.colourType == 0 ? 2 : 6))
+            return "a transparency chunk of " + std::to_string(data.size()) + " bytes";
+        return std::nullopt;
+    case 3:
+        if (check.palette.empty())
+            return "a transparency chunk before the palette";
+        if (data.size() > check.palette.size() / 3)
+            return "more transparency entries than palette entries";
+        return std::nullopt;
+    default:
+        return "a transparency chunk in an image with alpha";
+    }
+}
+
+std::string InflateFault(const z_stream& stream, int result) {
+    if (result == Z_NEED_DICT)
+        return "damaged image data (it needs a preset dictionary)";
+    const std::string reason = stream.msg ? stream.msg : "";
+    // zlib checks the stream's Adler-32 itself, and says so in these words.
+    if (reason == "incorrect data check")
+        return "bad checksum of the image data";
+    return "damaged image data (" + (reason.empty() ? std::string("cannot inflate") : reason) + ")";
+}
+
+} // namespace
 
 PngCheck CheckPng(std::span<const uint8_t> bytes) {
     PngCheck check;
+    const PngHeader header = PngHeader::Read(bytes);
     size_t at = 8;
-    // The image data: the one chunk's bytes where they lie, or the chunks joined.
+    // The image data, chunk by chunk where the chunks lie.
     std::vector<std::span<const uint8_t>> pieces;
-    bool ended = false;
+    std::optional<std::string> fault; // the first chunk that makes no sense, checksums aside
+    bool ended = false, headerSeen = false;
     while (!ended) {
         if (bytes.size() - at < 12) {
             check.damage = "the file ends before its end chunk";
             return check;
         }
         const uint32_t length = BigEndian(&bytes[at]);
-        const std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        const std::string type = ChunkName(&bytes[at + 4]);
         if (length > bytes.size() - at - 12) {
             check.damage = "chunk " + type + " runs past the end of the file";
             return check;
@@ -114,49 +186,93 @@ PngCheck CheckPng(std::span<const uint8_t> bytes) {
             check.damage = "bad checksum in chunk " + type;
             return check;
         }
-        if (type == "IDAT")
-            pieces.push_back(typed.subspan(4));
-        check.paletteOrTransparency |= type == "PLTE" || type == "tRNS";
+        const std::span<const uint8_t> data = typed.subspan(4);
+        if (type == "IDAT") {
+            pieces.push_back(data);
+        } else if (type == "IHDR") {
+            if (headerSeen && !fault)
+                fault = "a second header chunk";
+            headerSeen = true;
+        } else if (type == "PLTE" || type == "tRNS") {
+            std::optional<std::string> wrong =
+                PaletteFault(header, type, data, check, !pieces.empty());
+            if (wrong && !fault)
+                fault = std::move(wrong);
+            if (!wrong && type == "tRNS")
+                check.transparency.emplace(data.begin(), data.end());
+            if (!wrong && type == "PLTE")
+                check.palette.assign(data.begin(), data.end());
+        } else if (type != "IEND" && !(bytes[at + 4] & 0x20) && !fault) {
+            // Critical chunks (an upper-case first letter) cannot be skipped.
+            fault = "unknown critical chunk " + type;
+        }
         ended = type == "IEND";
         at += size_t(length) + 12;
     }
-    std::vector<uint8_t> joined;
-    std::span<const uint8_t> data =
-        pieces.size() == 1 ? pieces.front() : std::span<const uint8_t>();
-    if (pieces.size() > 1) {
-        size_t total = 0;
-        for (const auto& piece : pieces)
-            total += piece.size();
-        joined.reserve(total);
-        for (const auto& piece : pieces)
-            joined.insert(joined.end(), piece.begin(), piece.end());
-        data = joined;
-    }
-    if (data.size() < 6 || data.size() > size_t(INT32_MAX)) {
-        check.damage = data.size() < 6 ? "no image data" : "too much image data";
+    if (fault) {
+        check.fault = std::move(fault);
         return check;
     }
-    int inflatedLength = 0;
-    std::unique_ptr<char, StbFree> inflated(stbi_zlib_decode_malloc_guesssize_headerflag(
-        reinterpret_cast<const char*>(data.data()), int(data.size()), RowBytesGuess(bytes),
-        &inflatedLength, 1));
-    if (!inflated) {
-        const std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "";
-        if (reason == "outofmem")
-            throw std::bad_alloc();
-        check.damage = "damaged image data (" +
-                       (reason.empty() ? std::string("cannot inflate") : reason) + ")";
+    if (header.colourType == 3 && check.palette.empty()) {
+        check.fault = "a palette image without a palette";
         return check;
     }
-    const uint32_t expected = BigEndian(&data[data.size() - 4]);
-    std::vector<uint8_t>().swap(joined);
-    const auto* rows = reinterpret_cast<const uint8_t*>(inflated.get());
-    if (Adler32(std::span<const uint8_t>(rows, size_t(inflatedLength))) != expected) {
-        check.damage = "bad checksum of the image data";
+    if (header.colourType != 3)
+        check.palette.clear(); // a suggested palette for a true-colour image changes nothing
+    size_t compressed = 0;
+    for (const auto& piece : pieces)
+        compressed += piece.size();
+    if (compressed < 6) {
+        check.damage = "no image data";
         return check;
     }
-    check.rows.reset(reinterpret_cast<uint8_t*>(inflated.release()));
-    check.rowBytes = size_t(inflatedLength);
+
+    const uint64_t expected = header.ImageDataBytes();
+    if (expected > check.rows.max_size())
+        throw std::bad_alloc();
+    check.rows.resize(size_t(expected));
+    Inflater inflater;
+    z_stream& z = inflater.Stream();
+    // Image data past the image is inflated into scratch space, so that the stream's checksum
+    // is still checked.
+    std::vector<uint8_t> scratch;
+    size_t filled = 0, next = 0;
+    for (;;) {
+        if (z.avail_in == 0 && next < pieces.size()) {
+            z.next_in = const_cast<Bytef*>(pieces[next].data());
+            z.avail_in = uInt(pieces[next].size());
+            ++next;
+        }
+        uint8_t* out = nullptr;
+        if (filled < check.rows.size()) {
+            out = check.rows.data() + filled;
+            z.avail_out = uInt(std::min<size_t>(check.rows.size() - filled, size_t(1) << 30));
+        } else {
+            if (scratch.empty())
+                scratch.resize(size_t(1) << 16);
+            out = scratch.data();
+            z.avail_out = uInt(scratch.size());
+        }
+        z.next_out = out;
+        const int result = inflater.Inflate(Z_NO_FLUSH);
+        if (out != scratch.data())
+            filled += size_t(z.next_out - out);
+        if (result == Z_STREAM_END)
+            break;
+        if (result == Z_BUF_ERROR && z.avail_in == 0 && next == pieces.size()) {
+            check.damage = "damaged image data (the compressed data ends early)";
+            break;
+        }
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            check.damage = InflateFault(z, result);
+            break;
+        }
+    }
+    if (check.damage) {
+        std::vector<uint8_t>().swap(check.rows);
+        return check;
+    }
+    check.shortRows = filled < check.rows.size();
     return check;
 }
 

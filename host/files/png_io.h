@@ -1,16 +1,19 @@
 #pragma once
-// PNG files in and out (through stb_image and stb_image_write).
+// PNG files in and out, through zlib.
 //
-// ReadPng accepts 8-bit PNGs of every colour type (gray, gray with alpha, RGB, RGB with alpha,
-// palette); it throws InputError naming the file for a missing or unreadable file, bytes that
-// are not a PNG, a damaged PNG (a chunk or image-data checksum that does not match, see
-// png_integrity.h), a corrupt PNG, 16-bit PNGs (the host keeps 8 bits per channel and will not
-// drop the low bits silently) and images over the limits below. The header is checked before
-// anything is allocated for the pixels, and files over kMaxPngBytes are not read to the end.
-// Running out of memory while decoding throws std::bad_alloc. ReadPngRows decodes the same
-// files with the same checks but hands the image over row by row, so that the decoded image is
-// never held whole (for the common kinds). EncodePng makes the bytes of an 8-bit PNG with 1 to 4
-// channels.
+// ReadPng accepts PNGs of every colour type at 1, 2, 4 and 8 bits (gray, gray with alpha, RGB,
+// RGB with alpha, palette; interlaced or not) and gives 8 bits a channel: gray at a low depth is
+// scaled to 0..255, a palette becomes RGB, and a transparency chunk adds an alpha channel. It
+// throws InputError naming the file for a missing or unreadable file, bytes that are not a PNG,
+// a damaged PNG (a chunk or image-data checksum that does not match, see png_integrity.h), a
+// corrupt PNG (chunks that make no sense, a palette index past the palette, data shorter than
+// the image), 16-bit PNGs (the host keeps 8 bits per channel and will not drop the low bits
+// silently) and images over the limits below. The header is checked before anything is
+// allocated for the pixels, and files over kMaxPngBytes are not read to the end. Running out of
+// memory while decoding or encoding throws std::bad_alloc, zlib's memory included. ReadPngRows
+// decodes the same files with the same checks but hands the image over row by row, so that the
+// decoded image is never held beside the inflated rows (for the common kinds). EncodePng makes
+// the bytes of an 8-bit PNG with 1 to 4 channels, fast rather than small.
 //
 // Plain functions; any thread.
 
