@@ -3,8 +3,8 @@
 // kind of damaged or nonsensical file is refused with its own reason.
 
 #include "host/files/input_error.h"
-#include "host/files/png_integrity.h"
 #include "host/files/png_io.h"
+#include "png/png_integrity.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,12 @@ void AppendBigEndian(Bytes& out, uint32_t value) {
         out.push_back(uint8_t(value >> shift));
 }
 
-void AddChunk(Bytes& png, const std::string& type, const Bytes& data) {
-    AppendBigEndian(png, uint32_t(data.size()));
+void AddChunk(Bytes& file, const std::string& type, const Bytes& data) {
+    AppendBigEndian(file, uint32_t(data.size()));
     Bytes typed(type.begin(), type.end());
     typed.insert(typed.end(), data.begin(), data.end());
-    png.insert(png.end(), typed.begin(), typed.end());
-    AppendBigEndian(png, hostapp::Crc32(typed));
+    file.insert(file.end(), typed.begin(), typed.end());
+    AppendBigEndian(file, png::Crc32(typed));
 }
 
 Bytes Header(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace hostapp {
+namespace png {
 
 // CRC-32 as PNG uses it (polynomial 0xEDB88320, initial and final inversion).
 uint32_t Crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
@@ -70,4 +70,4 @@ struct PngCheck {
 // std::bad_alloc.
 PngCheck CheckPng(std::span<const uint8_t> bytes);
 
-} // namespace hostapp
+} // namespace png

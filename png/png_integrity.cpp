@@ -1,6 +1,6 @@
-#include "host/files/png_integrity.h"
+#include "png/png_integrity.h"
 
-#include "host/files/zlib_stream.h"
+#include "png/zlib_stream.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-namespace hostapp {
+namespace png {
 
 namespace {
 
@@ -276,4 +276,4 @@ PngCheck CheckPng(std::span<const uint8_t> bytes) {
     return check;
 }
 
-} // namespace hostapp
+} // namespace png

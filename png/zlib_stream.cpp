@@ -1,11 +1,11 @@
-#include "host/files/zlib_stream.h"
+#include "png/zlib_stream.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
 
-namespace hostapp {
+namespace png {
 
 namespace {
 
@@ -61,4 +61,4 @@ int Deflater::Deflate(int flush) {
     return Checked(deflate(&stream_, flush));
 }
 
-} // namespace hostapp
+} // namespace png

@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-namespace hostapp {
+namespace png {
 
 // Inflates a zlib stream, checking its header and Adler-32.
 class Inflater {
@@ -41,4 +41,4 @@ private:
     z_stream stream_{};
 };
 
-} // namespace hostapp
+} // namespace png
