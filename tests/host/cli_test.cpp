@@ -557,6 +557,18 @@ TEST_F(Cli, ScriptedStrokesAndTrimapsMaskTheImage) {
         messages.find("line 2: " + In("small.png") + " is 10 x 10 pixels; the document is 60 x 40"),
         std::string::npos)
         << messages;
+
+    // An area picture is checked as every PNG the host reads is: a damaged one is refused.
+    std::vector<uint8_t> damaged = hostapp::EncodePng(MakeImage(60, 40, 1, Gray));
+    damaged[29] ^= 0x01; // the header chunk's checksum
+    Write(dir / "damaged.png", damaged);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run("view 60 40\narea keep " + In("damaged.png") + "\ncommand apply\n"), 2);
+    const std::string refused = ::testing::internal::GetCapturedStderr() + err;
+    EXPECT_NE(refused.find("line 2: " + In("damaged.png") +
+                           " cannot be decoded: damaged PNG (bad checksum in chunk IHDR)"),
+              std::string::npos)
+        << refused;
 }
 
 // A script is replayed on its own clock: each drag is one sample of the stroke, whatever the
