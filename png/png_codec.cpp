@@ -6,9 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#if !defined(_WIN32)
+#include <thread>
+#endif
 
 namespace png {
 
@@ -315,7 +320,7 @@ size_t OpenChunk(std::vector<uint8_t>& out, const char* type) {
 constexpr uint8_t kRowFilter = 2;
 constexpr int kLevel = 1;
 constexpr int kStrategy = Z_RLE;
-// The largest IDAT chunk written: the data is streamed through chunks of this size.
+// The largest IDAT chunk written.
 constexpr size_t kChunkData = size_t(1) << 20;
 
 void FilterRow(const uint8_t* row, const uint8_t* up, uint8_t* out, size_t bytes) {
@@ -327,6 +332,96 @@ void FilterRow(const uint8_t* row, const uint8_t* up, uint8_t* out, size_t bytes
     for (size_t i = 0; i < bytes; ++i)
         out[1 + i] = uint8_t(row[i] - up[i]);
 }
+
+// The rows [first, end) filtered and deflated as a piece of one deflate stream (no zlib header,
+// no checksum): a piece that is not the last ends on a byte boundary without closing the stream,
+// so the pieces joined are one stream. Run-length matches reach one byte back only, so a piece
+// needs nothing of the one before it. Also the Adler-32 of the piece's uncompressed bytes.
+struct Piece {
+    std::vector<uint8_t> data;
+    uint32_t adler = 1;
+    uint64_t rawBytes = 0;
+};
+
+void DeflateRows(const Image& image, size_t first, size_t end, bool last, Piece& piece) {
+    const size_t stride = size_t(image.width) * size_t(image.channels);
+    Deflater deflater(kLevel, kStrategy, -MAX_WBITS);
+    z_stream& z = deflater.Stream();
+    std::vector<uint8_t> line(stride + 1);
+    piece.data.resize((end - first) * (stride + 1) / 2 + 4096);
+    size_t used = 0;
+    // Deflates what is given; a flush is complete once deflate leaves output space unused.
+    auto pump = [&](int flush) {
+        for (;;) {
+            if (piece.data.size() - used < 1024)
+                piece.data.resize(piece.data.size() + piece.data.size() / 2);
+            z.next_out = piece.data.data() + used;
+            z.avail_out = uInt(std::min<size_t>(piece.data.size() - used, size_t(1) << 30));
+            const int result = deflater.Deflate(flush);
+            used = size_t(z.next_out - piece.data.data());
+            if (result == Z_STREAM_END)
+                return;
+            if (result != Z_OK && result != Z_BUF_ERROR)
+                throw std::runtime_error("zlib failed to deflate");
+            if (flush == Z_NO_FLUSH ? z.avail_in == 0 : flush == Z_SYNC_FLUSH && z.avail_out > 0)
+                return;
+        }
+    };
+    for (size_t y = first; y < end; ++y) {
+        const uint8_t* row = image.pixels.data() + y * stride;
+        FilterRow(row, y ? row - stride : nullptr, line.data(), stride);
+        piece.adler = uint32_t(adler32(piece.adler, line.data(), uInt(line.size())));
+        z.next_in = line.data();
+        z.avail_in = uInt(line.size());
+        pump(Z_NO_FLUSH);
+    }
+    pump(last ? Z_FINISH : Z_SYNC_FLUSH);
+    piece.data.resize(used);
+    piece.rawBytes = uint64_t(end - first) * (stride + 1);
+}
+
+// The Adler-32 of two byte runs joined, from each run's and the second's length.
+uint32_t JoinAdler(uint32_t first, uint32_t second, uint64_t secondLength) {
+    constexpr uint64_t kBase = 65521;
+    const uint64_t a1 = first & 0xFFFF, b1 = first >> 16, a2 = second & 0xFFFF, b2 = second >> 16;
+    const uint64_t a = (a1 + a2 + kBase - 1) % kBase;
+    const uint64_t b = (b1 + b2 + (secondLength % kBase) * ((a1 + kBase - 1) % kBase)) % kBase;
+    return uint32_t(b << 16 | a);
+}
+
+// Appends the image data to the file as IDAT chunks of at most kChunkData bytes.
+class IdatWriter {
+public:
+    explicit IdatWriter(std::vector<uint8_t>& out) : out_(out) {}
+    void Append(const uint8_t* bytes, size_t count) {
+        while (count > 0) {
+            if (!open_) {
+                start_ = OpenChunk(out_, "IDAT");
+                open_ = true;
+            }
+            const size_t take = std::min(count, kChunkData - (out_.size() - start_ - 8));
+            out_.insert(out_.end(), bytes, bytes + take);
+            bytes += take;
+            count -= take;
+            if (out_.size() - start_ - 8 == kChunkData)
+                Close();
+        }
+    }
+    void Close() {
+        if (open_)
+            CloseChunk(out_, start_);
+        open_ = false;
+    }
+
+private:
+    std::vector<uint8_t>& out_;
+    size_t start_ = 0;
+    bool open_ = false;
+};
+
+// Rows of at least this many bytes in all are deflated as two pieces at once (on systems where
+// the host has threads); the file is the same either way.
+constexpr size_t kSplitBytes = size_t(1) << 20;
 
 } // namespace
 
@@ -375,8 +470,6 @@ std::vector<uint8_t> Encode(const Image& image) {
         throw std::invalid_argument("png::Encode: pixels that do not fit the image's shape");
     constexpr uint8_t kColourTypes[5] = {0, 0, 4, 2, 6};
     std::vector<uint8_t> out;
-    // Room for the usual result, so that the output rarely moves while it grows.
-    out.reserve(image.pixels.size() / 2 + kChunkData + 64);
     out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
     size_t chunk = OpenChunk(out, "IHDR");
     AppendBigEndian(out, uint32_t(image.width));
@@ -386,44 +479,62 @@ std::vector<uint8_t> Encode(const Image& image) {
         out.push_back(field);
     CloseChunk(out, chunk);
 
-    Deflater deflater(kLevel, kStrategy);
-    z_stream& z = deflater.Stream();
-    std::vector<uint8_t> line(stride + 1);
-    chunk = OpenChunk(out, "IDAT");
-    size_t data = out.size(); // where the open chunk's data starts
-    out.resize(data + kChunkData);
-    z.next_out = out.data() + data;
-    z.avail_out = uInt(kChunkData);
-    // Fills the open chunk; a full one is closed and the next opened.
-    auto deflateAll = [&](int flush) {
-        for (;;) {
-            const int result = deflater.Deflate(flush);
-            if (result == Z_STREAM_END)
-                return;
-            if (result != Z_OK && result != Z_BUF_ERROR)
-                throw std::runtime_error("zlib failed to deflate");
-            if (z.avail_out > 0 && (flush == Z_NO_FLUSH ? z.avail_in == 0 : false))
-                return;
-            if (z.avail_out == 0) {
-                CloseChunk(out, chunk);
-                chunk = OpenChunk(out, "IDAT");
-                data = out.size();
-                out.resize(data + kChunkData);
-                z.next_out = out.data() + data;
-                z.avail_out = uInt(kChunkData);
+    const size_t height = size_t(image.height);
+    const bool split = height >= 2 && height * (stride + 1) >= kSplitBytes;
+    const size_t middle = split ? height / 2 : height;
+    Piece first, second;
+    if (!split) {
+        DeflateRows(image, 0, height, true, first);
+    } else {
+#if defined(_WIN32)
+        DeflateRows(image, 0, middle, false, first);
+        DeflateRows(image, middle, height, true, second);
+#else
+        std::exception_ptr failure;
+        auto deflateSecond = [&] {
+            try {
+                DeflateRows(image, middle, height, true, second);
+            } catch (...) {
+                failure = std::current_exception();
             }
+        };
+        std::optional<std::thread> worker;
+        try {
+            worker.emplace(deflateSecond);
+        } catch (const std::system_error&) {
+            // No thread to be had: the second piece after the first, here.
         }
-    };
-    for (size_t y = 0; y < size_t(image.height); ++y) {
-        const uint8_t* row = image.pixels.data() + y * stride;
-        FilterRow(row, y ? row - stride : nullptr, line.data(), stride);
-        z.next_in = line.data();
-        z.avail_in = uInt(line.size());
-        deflateAll(Z_NO_FLUSH);
+        try {
+            DeflateRows(image, 0, middle, false, first);
+        } catch (...) {
+            if (worker)
+                worker->join();
+            throw;
+        }
+        if (worker)
+            worker->join();
+        else
+            deflateSecond();
+        if (failure)
+            std::rethrow_exception(failure);
+#endif
     }
-    deflateAll(Z_FINISH);
-    out.resize(out.size() - z.avail_out);
-    CloseChunk(out, chunk);
+    const uint32_t adler =
+        split ? JoinAdler(first.adler, second.adler, second.rawBytes) : first.adler;
+    const size_t data = 2 + first.data.size() + second.data.size() + 4;
+    out.reserve(out.size() + data + 12 * (data / kChunkData + 2));
+    IdatWriter idat(out);
+    // The zlib header: deflate with a 32 KiB window, the fastest level.
+    constexpr uint8_t kZlibHeader[2] = {0x78, 0x01};
+    idat.Append(kZlibHeader, 2);
+    for (Piece* piece : {&first, &second}) {
+        idat.Append(piece->data.data(), piece->data.size());
+        std::vector<uint8_t>().swap(piece->data);
+    }
+    const uint8_t trailer[4] = {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8),
+                                uint8_t(adler)};
+    idat.Append(trailer, 4);
+    idat.Close();
     CloseChunk(out, OpenChunk(out, "IEND"));
     return out;
 }

@@ -47,9 +47,9 @@ int Inflater::Inflate(int flush) {
     return Checked(inflate(&stream_, flush));
 }
 
-Deflater::Deflater(int level, int strategy) {
+Deflater::Deflater(int level, int strategy, int windowBits) {
     Prepare(stream_);
-    if (Checked(deflateInit2(&stream_, level, Z_DEFLATED, MAX_WBITS, 8, strategy)) != Z_OK)
+    if (Checked(deflateInit2(&stream_, level, Z_DEFLATED, windowBits, 8, strategy)) != Z_OK)
         throw std::runtime_error("zlib cannot start deflating");
 }
 

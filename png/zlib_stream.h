@@ -25,10 +25,11 @@ private:
     z_stream stream_{};
 };
 
-// Deflates to a zlib stream (header and Adler-32 included).
+// Deflates with zlib's window bits: 8..15 for a zlib stream (header and Adler-32 included),
+// -15..-8 for raw deflate data.
 class Deflater {
 public:
-    Deflater(int level, int strategy);
+    Deflater(int level, int strategy, int windowBits);
     ~Deflater();
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
