@@ -246,10 +246,17 @@ void ToolContextViewChanged(FToolView* view) {
     currentTool->ShowCue();
 }
 
-void ToolViewGoingAway(FToolView* view) {
+void ToolViewGoingAway(FToolView* view) noexcept {
     if (view && view == context.view) {
-        if (currentTool)
-            currentTool->HideCue();
+        if (currentTool) {
+            try {
+                currentTool->HideCue();
+            } catch (...) {
+                // The cue goes with its view; drawing it away could fail (for want of memory)
+                // and must not end the view's destruction.
+            }
+        }
+        context.cueShown = false;
         context.view = nullptr;
     }
     if (view && view == context.lastView)

@@ -146,4 +146,4 @@ void ToolTabletPacket(const FTabletPacket& packet);
 // The context view changes, keeping the point and modifiers.
 void ToolContextViewChanged(FToolView* view);
 // `view` is going away: it stops being the context view.
-void ToolViewGoingAway(FToolView* view);
+void ToolViewGoingAway(FToolView* view) noexcept;

@@ -27,6 +27,8 @@ public:
     // Draws the outline of the ellipse inscribed in `rect` with the framework's outline pen in
     // exclusive-or mode (the brush outline): drawing it twice erases it. Default: nothing.
     virtual void DrawOutlineEllipse(const VRect& /*rect*/) {}
+    // The same for a rectangle's outline (the magic fill's square). Default: a focus rectangle.
+    virtual void DrawOutlineRectangle(const VRect& rect) { DrawFocusRect(rect); }
     // Maps a screen point to the view's tool coordinates (the brush tools' pointer sampler
     // reads the pointer on the screen). Only translations are expected: the tools map the
     // screen's origin and add. Default: the view sits at the screen's origin.

@@ -2,12 +2,20 @@
 
 #include "framework/cursor.h"
 #include "framework/zoom_drag.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 
 namespace {
 
 FMagnifiedToolView* workView = nullptr;
+
+// Zooms the work view to `document` at `scale`; a rectangle that holds none of the document
+// changes nothing and beeps.
+void ZoomOrBeep(FMagnifiedToolView& work, const VRect& document, double scale) {
+    if (!work.ZoomTo(document, scale))
+        platform::Platform().Beep();
+}
 
 FMagnifiedToolView* ContextView() {
     return dynamic_cast<FMagnifiedToolView*>(ToolContext().view);
@@ -63,7 +71,7 @@ void TZoomTool::MouseUp(bool cancelled) {
         return;
     const FZoomRequest request =
         ZoomDragTarget(work->Geometry(), ToolContext().anchor, ToolContext().point);
-    work->ZoomTo(request.document, request.scale);
+    ZoomOrBeep(*work, request.document, request.scale);
 }
 
 void TZoomTool::Reselected(bool doubleClick) {
@@ -212,7 +220,7 @@ void TMapTool::MouseUp(bool cancelled) {
     FMagnifiedToolView* navigator = ContextView();
     FMagnifiedToolView* work = framework::WorkView();
     if (navigator && work && navigator != work)
-        work->ZoomTo(navigator->Geometry().ViewToDocRect(DraggedRect()), 0.0);
+        ZoomOrBeep(*work, navigator->Geometry().ViewToDocRect(DraggedRect()), 0.0);
 }
 
 void TMapTool::AdjustCursor() {

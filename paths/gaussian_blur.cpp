@@ -1,5 +1,6 @@
 #include "paths/gaussian_blur.h"
 
+#include "image/brush_geometry.h"
 #include "image/image_mode.h"
 #include "tools/actions/separable_pass.h"
 
@@ -22,15 +23,11 @@ int32_t KernelHalfWidth(double sigma) {
 } // namespace
 
 double PathEdgeSigma(int p) {
-    return ((p + 10.0) * (p + 10.0) - 100.0) * 64.0 / (265.0 * 265.0 - 100.0);
+    return brush::EdgeWidth(p);
 }
 
-int32_t PathEdgeMargin(double sigma) {
-    const double a = (sigma + 0.4) * 2.5;
-    const double spread = (sigma + 0.4) * 1.3;
-    const double k = -0.5 / (spread * spread);
-    const double b = std::sqrt(std::log(1.0 / 2550.0) / k);
-    return -int32_t(std::trunc(a - b));
+int32_t PathEdgeMargin(int p) {
+    return -int32_t(std::trunc(brush::SpacingReach(p) - brush::FalloffReach(p)));
 }
 
 std::vector<uint32_t> GaussianKernel(double sigma) {

@@ -16,11 +16,12 @@
 #include <cstdint>
 #include <vector>
 
-// σ of a mask edge width p (0..128): ((p + 10)² − 100) × 64 / (265² − 100), 0 to 64 pixels.
+// The soft edge of a mask edge width p (0..128), measured as the brushes' edge of the same
+// value (image/brush_geometry.h): σ = E(p), 0 to 64 pixels, and the margin by which the fill
+// reaches beyond its outline, −trunc(a(p) − b(p)) with the spacing and falloff reaches a and b
+// (b exceeds a, so it is never negative).
 double PathEdgeSigma(int p);
-// How far a fill reaches beyond its outline: −trunc(a − b) with a = (σ + 0.4) × 2.5 and
-// b = sqrt(ln(1/2550) / k), k = −0.5 / ((σ + 0.4) × 1.3)².
-int32_t PathEdgeMargin(double sigma);
+int32_t PathEdgeMargin(int p);
 
 // The 2n + 1 integer weights; one weight of 2²⁴ when n is 0.
 std::vector<uint32_t> GaussianKernel(double sigma);

@@ -55,7 +55,7 @@ std::unique_ptr<TBufferImage> BuildPathCoverage(std::span<const TDPoint> polygon
                                                 VPoint tileSize, bool* inside) {
     const TPathRasterizer rasterizer(polygon);
     const double sigma = PathEdgeSigma(edgeWidth);
-    const int32_t margin = PathEdgeMargin(sigma);
+    const int32_t margin = PathEdgeMargin(edgeWidth);
     const XRect r = XRect::Intersection(rasterizer.PixelBounds(), document);
     const XRect g = XRect::Intersection(Grown(r, margin), document);
     const bool in = IsInsidePolygon(polygon, click);

@@ -88,6 +88,7 @@ void TPathTool::HitTest(VPoint viewPoint, FModifiers modifiers) {
         return;
     case TPathHitPlace::kCtrlEmpty:
         kind_ = kCtrlEmpty;
+        index_ = 0; // it closes the path and drags the first anchor's handles
         return;
     case TPathHitPlace::kEmpty:
         kind_ = kEmpty;
@@ -123,9 +124,8 @@ void TPathTool::MouseDown() {
     TDPoint p = ContextDocumentPoint();
     if (kind_ != kEmpty && kind_ != kAwayFromClosed && index_ >= path.Count())
         kind_ = path.Closed() ? kAwayFromClosed : kEmpty; // the path changed since the hit test
-    if (kind_ <= kAnchor || kind_ == kCtrlHandle || kind_ == kAltHandle)
-        smoothAtDown_ =
-            path.Point(kind_ == kFirstAnchor || kind_ == kAltFirstAnchor ? 0 : index_).smooth;
+    if (kind_ <= kAnchor || kind_ == kCtrlHandle || kind_ == kAltHandle || kind_ == kCtrlEmpty)
+        smoothAtDown_ = path.Point(index_).smooth;
 
     switch (kind_) {
     case kCtrlAnchor:
@@ -233,21 +233,18 @@ void TPathTool::Drag(TDPoint p, FModifiers modifiers) {
     case kCtrlAnchor:
         path.MoveAnchor(index_, p);
         break;
+    // The out-handle follows the pointer; the in-handle by the smooth/Alt rule.
     case kAltLastAnchor:
-        path.SetHandle(index_, THandleSide::kOut, constrained(anchor), false);
-        break;
     case kLastAnchor:
+    case kFirstAnchor:
+    case kAltFirstAnchor:
+    case kCtrlEmpty:
         path.SetHandle(index_, THandleSide::kOut, constrained(anchor), keepSmooth);
         break;
-    case kFirstAnchor:
-    case kCtrlEmpty:
     case kAltAnchor:
     case kEmpty:
     case kSegment:
         pullBoth();
-        break;
-    case kAltFirstAnchor:
-        path.SetHandle(0, THandleSide::kOut, constrained(anchor), false);
         break;
     case kCtrlHandle:
     case kAltHandle:

@@ -1,5 +1,6 @@
 #include "paths/traced_path.h"
 
+#include "image/brush_geometry.h"
 #include "paths/edge_tracer.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ int Channels(const IOfflineImage& image) {
 } // namespace
 
 double MagicPenRadius(int v) {
-    return ((v + 10.0) * (v + 10.0) - 100.0) * 128.0 / (265.0 * 265.0 - 100.0) + 0.5;
+    return brush::CoreRadius(v) + 0.5;
 }
 
 VPoint RoundedPixel(TDPoint p) {

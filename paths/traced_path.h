@@ -16,7 +16,8 @@
 
 #include <cstddef>
 
-// R of the search width `MPAr` value: ((v + 10)² − 100) × 128 / (265² − 100) + 0.5.
+// R of the search width `MPAr` value: the brushes' core radius of that value plus a half
+// pixel, Rc(v) + 0.5 (image/brush_geometry.h).
 double MagicPenRadius(int searchWidth);
 // The pointer's document position rounded to whole pixels with floor(x + 0.5).
 VPoint RoundedPixel(TDPoint p);

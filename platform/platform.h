@@ -143,6 +143,9 @@ public:
     // The virtual key of the key left of 1 (scan code 0x29) on the current keyboard layout, or
     // nullopt when the layout has none.
     virtual std::optional<uint16_t> KeyLeftOfOne() = 0;
+    // The character a key gives with Shift alone on the current keyboard layout, or 0 when it
+    // gives none (or a dead key).
+    virtual char16_t ShiftedCharacter(uint16_t virtualKey) = 0;
 
     // Cursors: the wait cursor is counted (each Begin is matched by one End).
     virtual void BeginWaitCursor() = 0;

@@ -3,6 +3,7 @@
 #include "base/memory_reserve.h"
 #include "base/message_box.h"
 #include "base/os_error.h"
+#include "framework/tool.h"
 #include "plugin/script_replay.h"
 #include "plugin/session_backend.h"
 
@@ -36,11 +37,10 @@ std::optional<ui::CommandStatus> FApplication::StatusOf(int command) {
 }
 
 void FApplication::RunCommand(int command) {
+    // A disabled command's accelerator does nothing, as its greyed menu item would.
     TCommandState state;
-    if (UpdateCommand(command, state) && !state.enabled) {
-        platform::Platform().Beep();
+    if (UpdateCommand(command, state) && !state.enabled)
         return;
-    }
     DoCommand(command);
 }
 
@@ -83,14 +83,18 @@ void FApplication::Dispatch(const ui::SessionEvent& event) {
 }
 
 void FApplication::Key(const ui::KeyEvent& key) {
-    if (!key.down) {
-        KeyUp(key.key, key.modifiers);
-        return;
-    }
-    if (const int command = AcceleratorCommand(key.key, key.modifiers))
-        RunCommand(command);
-    else
+    if (key.down) {
+        if (const int command = AcceleratorCommand(key.key, key.modifiers)) {
+            RunCommand(command);
+            return;
+        }
         KeyDown(key.key, key.modifiers, key.repeat);
+    } else {
+        KeyUp(key.key, key.modifiers);
+    }
+    // A tool key, Space, Alt or Caps Lock changes the cursor at once, where the pointer is.
+    const FToolContext& context = ToolContext();
+    ToolAdjustCursor(context.view, context.point, FModifiers(key.modifiers));
 }
 
 bool FApplication::OnIdle(int idleCount) {

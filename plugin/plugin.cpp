@@ -66,6 +66,7 @@ void TPlugIn::Main(int16_t selector, void* block, intptr_t* data, int16_t* resul
             framework_state::Attach();
             TMemoryReserve::Instance().Take();
             try {
+                KeepOutOfMemoryText();
                 CallState().imageMode = DetermineImageMode();
                 // Another document than last time: forget what belonged to the old one.
                 NoteCallDocument();

@@ -4,6 +4,7 @@
 #include "base/string_table.h"
 #include "framework/tool.h"
 #include "framework/tool_keys.h"
+#include "history/end_tracking.h"
 #include "hostapi/host_services.h"
 #include "hostdoc/host_doc.h"
 #include "paths/document_path.h"
@@ -28,8 +29,6 @@ constexpr int kTooFewColoursMessage = 2069;
 constexpr int kHelpNotFoundMessage = 2072;
 constexpr int kHelpFolderName = 20105;
 constexpr int kHelpFileName = 20106;
-// The normal-pressure axis of a scripted pen runs from 0 to this.
-constexpr int32_t kTabletPressureMax = 1023;
 
 // The path a revert action holds: swapped with the document's path, which the work view then
 // shows again.
@@ -129,12 +128,22 @@ int TSelvageApplication::RunSession() {
 }
 
 void TSelvageApplication::UpdateTablet() const {
-    // Scripted pens report their pressure on an axis of 0 to kTabletPressureMax and have no
-    // pressure button; the window shell hands over a real tablet's axes.
+    // The window shell's tablet, once its work window has one; until then, and without one, the
+    // packets are a scripted pen's: an axis of 0 to kScriptedPenPressureMax, no pressure button.
     TTabletInfo tablet;
     tablet.enabled = tabletSupport_;
-    tablet.pressureMinimum = 0;
-    tablet.pressureMaximum = kTabletPressureMax;
+    if (std::optional<ui::TabletDevice> device = SessionBackend().Tablet()) {
+        tablet.pressureMinimum = device->pressureMinimum;
+        tablet.pressureMaximum = device->pressureMaximum;
+        if (device->cursor)
+            tablet.cursor = [cursor = std::move(device->cursor)](int32_t index) {
+                const ui::TabletCursor found = cursor(uint32_t(index));
+                return TPenCursor{found.pressureButtonMask, found.pressMark};
+            };
+    } else {
+        tablet.pressureMinimum = 0;
+        tablet.pressureMaximum = ui::kScriptedPenPressureMax;
+    }
     SetTabletInfo(std::move(tablet));
 }
 
@@ -178,12 +187,9 @@ void TSelvageApplication::Exit() {
 
 void TSelvageApplication::ResetWorkspace() {
     ++workspaceResets_;
-    // Every preference owner goes back to its defaults (tools, colours, parameters, navigators);
-    // the palettes are hidden meanwhile and shown after in their default layout.
-    for (int palette : ui::TPanels::kSessionPalettes)
-        panels_.Show(palette, false);
-    ::ResetWorkspace();
-    panels_.ShowDefaults();
+    // Every preference owner goes back to its defaults (tools, colours, parameters, navigators)
+    // while the shown palettes step aside; they come back afterwards, with the default ones.
+    panels_.HiddenWhile([] { ::ResetWorkspace(); });
 }
 
 void TSelvageApplication::ShowHelp() const {
@@ -207,12 +213,10 @@ std::u16string DocumentTitle() {
     }
 }
 
-// A script's pen packet as the tablet delivers it: cursor 0, the tip (button 1) down unless
-// the pen was lifted, no position, the normal pressure on the axis 0 to kTabletPressureMax.
+// A packet's five fields as the tools take them, unchanged.
 FTabletPacket TabletPacketOf(const ui::TabletPacket& packet) {
-    const int32_t pressure =
-        packet.lifted ? 0 : int32_t(packet.pressure * kTabletPressureMax + 0.5);
-    return FTabletPacket{0, packet.lifted ? 0 : 1, 0, 0, pressure};
+    return FTabletPacket{int32_t(packet.cursor), int32_t(packet.buttons), packet.x, packet.y,
+                         packet.pressure};
 }
 
 } // namespace
@@ -229,6 +233,8 @@ void TSelvageApplication::OpenWorkView(VPoint clientSize) {
     // whole, not on its top-left corner at full size.
     workView_->FitOnScreen(true);
     workView_->Activated();
+    // The work window has its tablet now, if the system has one.
+    UpdateTablet();
 }
 
 ui::THostView* TSelvageApplication::TargetView(const ui::ViewTarget& target) const {
@@ -262,6 +268,16 @@ void TSelvageApplication::RouteMouse(const ui::MouseEvent& mouse) {
     ui::THostView* const view = TargetView(mouse.target);
     if (!view)
         return;
+    if (mouse.phase == ui::MousePhase::Leave) {
+        view->MouseLeft();
+        return;
+    }
+    if (mouse.phase == ui::MousePhase::CaptureLost) {
+        // No tool is left in the middle of a drag whose button-up will never come.
+        if (view->HoldsCapture())
+            framework::EndTracking();
+        return;
+    }
     VPoint at{mouse.y, mouse.x};
     if (mouse.image) {
         const FMagnifiedViewGeometry& geometry = view->Geometry();
@@ -280,6 +296,9 @@ void TSelvageApplication::RouteMouse(const ui::MouseEvent& mouse) {
         break;
     case ui::MousePhase::Up:
         view->MouseWentUp(at, modifiers);
+        break;
+    case ui::MousePhase::Leave:
+    case ui::MousePhase::CaptureLost:
         break;
     }
 }

@@ -73,7 +73,7 @@ private:
     // The work view and the navigators go, e.g. when the loop ends by an exception.
     void CloseSessionWindows();
     // The keys no tool and no accelerator takes (Ctrl+D, Q, Backspace, Tab, Page Up/Down).
-    bool ApplicationKeyDown(int key, uint32_t flags, bool repeat);
+    bool ApplicationKeyDown(int key, uint32_t flags);
     // The tools the session itself offers (hand, zoom, navigator), made once per process.
     static void EnsureSessionTools();
     // Apply Tool to All is enabled for the current toolbox tool.

@@ -224,10 +224,10 @@ bool TSelvageApplication::KeyDown(int key, uint32_t flags, bool repeat) {
     // Escape does something then).
     if (ToolKeyDown(key, modifiers, repeat))
         return true;
-    return ApplicationKeyDown(key, flags, repeat);
+    return ApplicationKeyDown(key, flags);
 }
 
-bool TSelvageApplication::ApplicationKeyDown(int key, uint32_t flags, bool repeat) {
+bool TSelvageApplication::ApplicationKeyDown(int key, uint32_t flags) {
     const FModifiers modifiers(flags);
     const bool shift = modifiers & kShift, control = modifiers & kControl;
     if (key == 'D' && control) {
@@ -251,8 +251,8 @@ bool TSelvageApplication::ApplicationKeyDown(int key, uint32_t flags, bool repea
         RunCommand(shift ? command_id::kHidePanelsButToolbox : command_id::kHidePanels);
         return true;
     case kPageUpKey:
-    case kPageDownKey:
-        if (!workView_ || repeat)
+    case kPageDownKey: // scrolls on and on while held
+        if (!workView_)
             return false;
         if (key == kPageDownKey)
             workView_->PageDown();
@@ -260,6 +260,11 @@ bool TSelvageApplication::ApplicationKeyDown(int key, uint32_t flags, bool repea
             workView_->PageUp();
         return true;
     default:
+        // Ctrl with the key that gives "+" with Shift zooms in, wherever the layout puts it.
+        if (control && platform::Platform().ShiftedCharacter(uint16_t(key)) == u'+') {
+            RunCommand(command_id::kZoomIn);
+            return true;
+        }
         return false;
     }
 }

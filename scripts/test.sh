@@ -123,7 +123,7 @@ if [ -x tests/windows/wine_tier.sh ]; then
     tests/windows/wine_tier.sh
 fi
 if [ -x fuzz/run.sh ]; then
-  stage "fuzz (preferences reader 60 s, PNG decoder 30 s)" fuzz/run.sh 60
+  stage "fuzz (every reader of outside input, 20 s each)" fuzz/run.sh 20
 fi
 finish_stages
 

@@ -35,10 +35,3 @@ std::unique_ptr<FAction> TAirbrushTool::MakeAction(TBufferImage& coverage, bool 
     return std::make_unique<TSetAirbrushOpacityAction>(coverage, uint8_t(mode == 1 ? 255 : 0),
                                                        strokeStart);
 }
-
-std::unique_ptr<FAction> TAirbrushTool::MakeWholeAction() {
-    const int mode = Toolbox().GetEraseRestoreMode();
-    if (mode == 1 && THostDoc::Instance().ColoursModified())
-        return std::make_unique<TRestoreAction>();
-    return std::make_unique<TSetAirbrushOpacityAction>(uint8_t(mode == 1 ? 255 : 0));
-}

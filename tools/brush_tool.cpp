@@ -9,7 +9,7 @@
 #include "keepdrop/parameters.h"
 #include "tools/actions/restore_action.h"
 #include "tools/actions/set_opacity_action.h"
-#include "tools/brush/brush_geometry.h"
+#include "image/brush_geometry.h"
 #include "tools/brush/sample_ring.h"
 #include "tools/brush/stroke_sampler.h"
 #include "tools/brush/view_mapping.h"
@@ -33,22 +33,16 @@ TStroke& Stroke() {
     return stroke;
 }
 
-// Keeps the outline of the current brush tool in step with its size slider.
+// Keeps the outline of the current tool in step with its size slider.
 class TBrushCue final : public TParameterUI {
 public:
     void ParameterChanged(TParameter&) override {
-        FTool* tool = CurrentTool();
-        if (!IsBrushTool(tool))
-            return;
-        tool->HideCue();
-        tool->ShowCue();
+        if (FTool* tool = CurrentTool()) {
+            tool->HideCue();
+            tool->ShowCue();
+        }
     }
 };
-
-TBrushCue& BrushCue() {
-    static TBrushCue cue;
-    return cue;
-}
 
 VPoint ScreenOffset(const FToolView* view) {
     return view ? view->ScreenToView(VPoint{0, 0}) : VPoint{0, 0};
@@ -59,6 +53,11 @@ int32_t RoundRadius(double r) {
 }
 
 } // namespace
+
+TParameterUI& BrushCue() {
+    static TBrushCue cue;
+    return cue;
+}
 
 TBrushTool::TBrushTool() : TBrushTool(tool_id::kBrush, BrushSizeParameter()) {}
 

@@ -31,6 +31,7 @@
 #include <memory>
 
 class TDoubleParameter;
+class TParameterUI;
 
 class TBrushTool : public TToolboxTool {
 public:
@@ -80,6 +81,10 @@ private:
 };
 
 // Whether `tool` is one of the brush family.
+// The listener that redraws the current tool's outline when its size parameter changes (the
+// slider, the arrow keys); the brush family and the highlighters attach it.
+TParameterUI& BrushCue();
+
 inline bool IsBrushTool(const FTool* tool) {
     return dynamic_cast<const TBrushTool*>(tool) != nullptr;
 }

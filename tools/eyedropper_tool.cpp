@@ -24,12 +24,15 @@ TKeepDropColour SampleUnderPointer() {
     return sample;
 }
 
-void ReportIfFull(TColourAdd result) {
-    if (result == TColourAdd::ListFull)
-        ShowStringMessage(kListFullMessage, platform::MessageKind::Warning);
-}
-
 } // namespace
+
+void TEyedropperTool::ReportIfFull(TColourAdd result) {
+    // Once per drag: the list stays full at every move after the first.
+    if (result == TColourAdd::ListFull && !fullReported_) {
+        fullReported_ = true;
+        ShowStringMessage(kListFullMessage, platform::MessageKind::Warning);
+    }
+}
 
 TParameter& AutoNewColourParameter() {
     static TParameter parameter(FourCharCode("EyAA"), 1, 0, 1);
@@ -49,6 +52,7 @@ TKeepDropList& TEyedropperTool::TargetList() const {
 
 void TEyedropperTool::MouseDown() {
     TToolboxTool::MouseDown();
+    fullReported_ = false;
     const FModifiers modifiers = ToolContext().modifiers;
     bool startNew = AutoNewColourParameter().Value() == 1;
     if (modifiers & kShift)

@@ -11,7 +11,8 @@
 //    replaces the list's current colour. So an Alt-click, or a plain click with "EyAA" 0,
 //    replaces the current colour, and a Shift-click always adds one.
 // Dragging samples the disc again and merges it into the current colour. The lists tell their
-// views of every change. A list that is full takes nothing and message 1022 says so.
+// views of every change. A list that is full takes nothing and message 1022 says so, once a
+// drag.
 //
 // Cursors: 3201 with Caps Lock; keep list 3231 with Shift or the right button, else 3230; drop
 // list 3251 / 3250. No cue.
@@ -19,8 +20,8 @@
 // The tools are long-lived objects the application creates (one of each); host thread only.
 
 #include "framework/toolbox_tool.h"
+#include "keepdrop/keep_drop_list.h"
 
-class TKeepDropList;
 class TParameter;
 
 // "EyAA": automatic new colours (0 or 1, default 1), shared by both eyedroppers.
@@ -41,5 +42,7 @@ public:
 
 private:
     bool TargetIsKeep() const;
+    void ReportIfFull(TColourAdd result);
     bool keep_;
+    bool fullReported_ = false; // message 1022 was shown in this drag
 };

@@ -13,6 +13,7 @@
 #include "render/rendering_commands.h"
 #include "tools/actions/flood_fill.h"
 #include "tools/actions/hiliter_erase_action.h"
+#include "tools/brush_tool.h"
 #include "tools/hiliter_shape.h"
 #include "tools/tool_point.h"
 #include "tools/wand_tool.h"
@@ -102,9 +103,10 @@ void THiliterTool::DrawCue(bool show) {
     FToolView* view = ToolContext().view;
     if (!view || State().mode == kFill || State().cueRadius <= 0)
         return;
+    // The brush outline: the circle the disc paints, with the outline pen.
     const VPoint c = State().cuePoint;
     const int32_t r = State().cueRadius;
-    view->DrawFocusRect(VRect{c.v - r, c.h - r, c.v + r, c.h + r});
+    view->DrawOutlineEllipse(VRect{c.v - r, c.h - r, c.v + r, c.h + r});
 }
 
 void THiliterTool::ShowCue() {
@@ -117,7 +119,13 @@ void THiliterTool::ShowCue() {
 
 void THiliterTool::Activate() {
     TToolboxTool::Activate();
+    HiliterSizeParameter().AddObserver(&BrushCue());
     State().strokeStart = true;
+}
+
+void THiliterTool::Deactivate() {
+    TToolboxTool::Deactivate();
+    HiliterSizeParameter().RemoveObserver(&BrushCue());
 }
 
 void THiliterTool::MouseDown() {

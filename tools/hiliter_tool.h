@@ -44,6 +44,7 @@ public:
     void DrawCue(bool show) override;
     void ShowCue() override;
     void Activate() override;
+    void Deactivate() override;
     void MouseDown() override;
     void MouseDrag() override;
     void Reselected(bool doubleClick) override;

@@ -64,8 +64,8 @@ std::unique_ptr<FAction> TMagicBrushTool::MakeAction(TBufferImage& coverage, boo
 }
 
 std::unique_ptr<FAction> TMagicBrushTool::MakeWholeAction() {
-    if (!CanApplyToAll())
-        return nullptr;
+    // Only the command is gated (CanApplyToAll); a double click on the tool's button runs
+    // without colours too, measuring against the top-left colour.
     const VRect document = THostDoc::Instance().Bounds();
     const platform::WaitCursor busy;
     SampleClickedColour({document.top, document.left}, kWholeDocumentSampleRadius);

@@ -7,7 +7,8 @@
 // present; then the stroke runs as the brush's does, each piece of it a magic action over the
 // piece's coverage (tools/actions/magic_tool_action.h). Apply Tool to All samples a disc of 4 image
 // pixels at the document's top-left corner and does one magic action over the whole document;
-// it is enabled only while a keep or drop colour is listed or an area is marked.
+// the command is enabled only while a keep or drop colour is listed or an area is marked, and
+// a double click on the tool's button runs it always.
 //
 // Cursors: 3200 with Caps Lock, else 3262 erasing, 3261 restoring, 3260 in dual mode.
 

@@ -24,7 +24,8 @@ void TMagicFillTool::DrawCue(bool show) {
         return;
     const int32_t side = cueSide_ + 1;
     const int32_t top = cuePoint_.v - side / 2, left = cuePoint_.h - side / 2;
-    view->DrawFocusRect(VRect{top, left, top + side, left + side});
+    // The brush outline's pen: dotted, or solid where the framework draws solid outlines.
+    view->DrawOutlineRectangle(VRect{top, left, top + side, left + side});
 }
 
 void TMagicFillTool::ShowCue() {

@@ -248,6 +248,11 @@ void THostView::DrawOutlineEllipse(const VRect& rect) {
     backend_.XorContext(id_)->Ellipse(Shifted(rect, {-o.v, -o.h}));
 }
 
+void THostView::DrawOutlineRectangle(const VRect& rect) {
+    const VPoint o = geometry_.DrawingOrigin();
+    backend_.XorContext(id_)->Rectangle(Shifted(rect, {-o.v, -o.h}));
+}
+
 VPoint THostView::ScreenToView(VPoint screen) const {
     const VRect placed = backend_.ViewScreenRect(id_);
     return geometry_.ClientToView({screen.v - placed.top, screen.h - placed.left});
@@ -332,10 +337,12 @@ void TWorkView::BeforeMouseDown() {
 bool TWorkView::IsZoomCommandEnabled(int command) {
     const FMagnifiedToolView* work = framework::WorkView();
     switch (command) {
+    // Enabled while the view can take another level: a level beyond the view's own limits
+    // (a narrow picture cannot shrink below two pixels) does not count.
     case kZoomInCommand:
-        return work && work->Geometry().NextZoomIn() > work->Geometry().Scale();
+        return work && work->Geometry().CanZoomIn();
     case kZoomOutCommand:
-        return work && work->Geometry().NextZoomOut() < work->Geometry().Scale();
+        return work && work->Geometry().CanZoomOut();
     case kFitOnScreenCommand:
     case kActualPixelsCommand:
         return true;

@@ -92,6 +92,7 @@ public:
     void DrawFocusRect(const VRect& rect) override;
     void DrawXorLine(VPoint from, VPoint to) override;
     void DrawOutlineEllipse(const VRect& rect) override;
+    void DrawOutlineRectangle(const VRect& rect) override;
     // Screen coordinates are the backend's: the view's client area sits at its screen rectangle.
     VPoint ScreenToView(VPoint screen) const override;
 

@@ -77,26 +77,46 @@ bool TPanels::AnyHiddenByTab(bool withToolbox) const {
 }
 
 void TPanels::ToggleHidden(bool withToolbox) {
-    const bool restore = AnyHiddenByTab(withToolbox);
+    if (AnyHiddenByTab(withToolbox))
+        ShowHiddenByTab(withToolbox);
+    else
+        HideShownByTab(withToolbox);
+}
+
+void TPanels::HideShownByTab(bool withToolbox) {
     for (auto& [command, palette] : palettes_) {
-        if (!withToolbox && command == command_id::kToolboxPalette)
-            continue;
-        if (restore && palette.hiddenByTab) {
-            Show(command, true);
-        } else if (!restore && palette.shown) {
+        if ((withToolbox || command != command_id::kToolboxPalette) && palette.shown) {
             Show(command, false);
             palette.hiddenByTab = true;
         }
     }
     if (navigators_)
-        for (const auto& window : navigators_->Windows()) {
-            if (restore && window->hiddenByTab) {
-                window->Show(true);
-            } else if (!restore && window->IsShown()) {
+        for (const auto& window : navigators_->Windows())
+            if (window->IsShown()) {
                 window->Show(false);
                 window->hiddenByTab = true;
             }
-        }
+}
+
+void TPanels::ShowHiddenByTab(bool withToolbox) {
+    for (auto& [command, palette] : palettes_)
+        if ((withToolbox || command != command_id::kToolboxPalette) && palette.hiddenByTab)
+            Show(command, true);
+    if (navigators_)
+        for (const auto& window : navigators_->Windows())
+            if (window->hiddenByTab) {
+                window->Show(true);
+                window->hiddenByTab = false;
+            }
+}
+
+void TPanels::HiddenWhile(const std::function<void()>& change) {
+    HideShownByTab(true);
+    change();
+    ShowHiddenByTab(true);
+    for (const auto& place : places_)
+        if (place->ShownByDefault() && !IsShown(place->ShowCommand()))
+            Show(place->ShowCommand(), true);
 }
 
 bool TPanels::DoCommand(int command) {

@@ -16,13 +16,14 @@
 //
 // Open creates the palettes hidden, with the preference objects that keep their places and the
 // work window's (ui/palette_preference.h); Close destroys them. ShowDefaults shows the five
-// palettes and hides the details window, the layout of a reset workspace. Host thread only.
+// palettes and hides the details window, the default layout. Host thread only.
 
 #include "ui/command_table.h"
 #include "ui/map_window_manager.h"
 #include "ui/palette_preference.h"
 #include "ui/ui_backend.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,6 +60,10 @@ public:
     bool IsShownOrHiddenByTab(int showCommand) const;
     void Show(int showCommand, bool shown);
     void ShowDefaults();
+    // Around a change of the whole layout (a reset workspace): the shown palettes and
+    // navigators are hidden by the hide-palettes mechanism while `change` runs, and shown again
+    // afterwards, together with the palettes shown by default.
+    void HiddenWhile(const std::function<void()>& change);
 
     // The panel commands: handled (true) or not one of them.
     bool DoCommand(int command);
@@ -72,6 +77,8 @@ private:
 
     bool AnyHiddenByTab(bool withToolbox) const;
     void ToggleHidden(bool withToolbox);
+    void HideShownByTab(bool withToolbox);
+    void ShowHiddenByTab(bool withToolbox);
 
     IUiBackend* backend_ = nullptr;
     TMapWindowManager* navigators_ = nullptr;

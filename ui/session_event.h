@@ -39,7 +39,9 @@ struct KeyEvent {
     bool operator==(const KeyEvent&) const = default;
 };
 
-enum class MousePhase { Down, Drag, Up };
+// Leave: the pointer left the view. CaptureLost: another window took the mouse from a drag in
+// progress (the window shell's; a drag so interrupted ends as cancelled). Neither has a position.
+enum class MousePhase { Down, Drag, Up, Leave, CaptureLost };
 
 // The view an event is meant for. Scripts name navigators by their place in the order they
 // were made (1 the oldest still open); window shells name the view they received the event in.
@@ -137,12 +139,21 @@ struct PointerSample {
     bool operator==(const PointerSample&) const = default;
 };
 
-// tablet: one pen packet, pressure 0..1; `lifted` when the pen left the tablet.
+// tablet: one pen packet as the tablet reports it, in the device's own integers: the cursor
+// (which pen end or puck), the buttons down (one bit each), the position and the normal
+// pressure on the device's axis (TabletDevice); pressure 0 is the pen lifted.
 struct TabletPacket {
-    double pressure = 0;
-    bool lifted = false;
+    uint32_t cursor = 0;
+    uint32_t buttons = 0;
+    int32_t x = 0, y = 0;
+    int32_t pressure = 0;
     bool operator==(const TabletPacket&) const = default;
 };
+
+// A scripted pen is a device of its own: one cursor without a pressure button, its normal
+// pressure on an axis of 0 to kScriptedPenPressureMax, its tip the first button.
+constexpr int32_t kScriptedPenPressureMax = 1023;
+constexpr uint32_t kScriptedPenTip = 1;
 
 struct WaitEvent {
     int milliseconds = 0;

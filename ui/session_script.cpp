@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -388,21 +389,28 @@ SessionEvent ParsePointer(const Words& w) {
     return sample;
 }
 
+// The pressure, a fraction of 0 to 1, becomes the scripted pen's integer here, once; a lifted
+// pen has pressure 0 and its tip up, whatever the fraction.
 SessionEvent ParseTablet(const Words& w) {
-    TabletPacket packet;
+    double pressure = 0;
     const std::string_view word = w.Need(1, "pressure");
-    const auto [end, error] =
-        std::from_chars(word.data(), word.data() + word.size(), packet.pressure);
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), pressure);
     if (error != std::errc() || end != word.data() + word.size())
         Fail("pressure needs a number from 0 to 1, not " + Quoted(word));
-    if (!(packet.pressure >= 0 && packet.pressure <= 1))
+    if (!(pressure >= 0 && pressure <= 1))
         Fail("pressure " + std::string(word) + " out of range (0 to 1)");
+    bool lifted = false;
     Flags(w, 2).Read([&](std::string_view flag, size_t) -> size_t {
         if (flag != "lifted")
             return 0;
-        packet.lifted = true;
+        lifted = true;
         return 1;
     });
+    TabletPacket packet;
+    if (!lifted) {
+        packet.buttons = kScriptedPenTip;
+        packet.pressure = int32_t(std::floor(pressure * kScriptedPenPressureMax + 0.5));
+    }
     return packet;
 }
 

@@ -20,7 +20,9 @@
 #include "ui/session_event.h"
 #include "ui/xor_primitive.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +73,21 @@ class IViewPainter {
 public:
     virtual ~IViewPainter() = default;
     virtual void Paint(const VRegion& clientUpdate, void* platformContext) = 0;
+};
+
+// A pen tablet as its driver describes it: the range of its normal-pressure axis, and for each
+// cursor (a packet's cursor field) its normal-pressure button, which the pressure itself
+// presses, and the press mark, the pressure at which that button counts as down.
+struct TabletCursor {
+    uint32_t pressureButtonMask = 0; // as a bit of a packet's buttons; 0: no such button
+    int32_t pressMark = 0;
+};
+
+struct TabletDevice {
+    int32_t pressureMinimum = 0;
+    int32_t pressureMaximum = 0;
+    // Asked for each packet; empty, or a cursor it no longer knows: no pressure button.
+    std::function<TabletCursor(uint32_t cursor)> cursor;
 };
 
 class IUiBackend {
@@ -165,6 +182,10 @@ public:
 
     // The progress display of this backend.
     virtual framework::IProgressUi& Progress() = 0;
+
+    // The pen tablet whose packets the loop delivers, once a work window has one; nullopt where
+    // there is none (the packets, if any, come from a script's pen: kScriptedPenPressureMax).
+    virtual std::optional<TabletDevice> Tablet() const { return std::nullopt; }
 };
 
 } // namespace ui

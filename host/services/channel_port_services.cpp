@@ -54,7 +54,8 @@ struct PortCallbacks {
         if (it == h->ports_.end())
             return host::errUnknownPort;
         found = it->second.get();
-        if (((required == nullptr) || ...))
+        const bool anyMissing = (!required || ...);
+        if (anyMissing)
             return badParameter;
         if (level != kAnyLevel && (level < 0 || level >= found->channel->CountLevels()))
             return badParameter;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace platform {
 
@@ -169,13 +170,19 @@ bool HeadlessPlatform::IsEscapeNext() {
 }
 
 void HeadlessPlatform::BeginWaitCursor() {
-    ++waitDepth_;
+    constexpr int kSystemWaitCursor = 32514;
+    if (waitDepth_++ == 0)
+        replacedCursor_ = std::exchange(cursor_, kSystemWaitCursor);
     ++waitUses_;
 }
 
 void HeadlessPlatform::EndWaitCursor() {
-    if (waitDepth_ > 0)
-        --waitDepth_;
+    if (waitDepth_ > 0 && --waitDepth_ == 0)
+        cursor_ = replacedCursor_;
+}
+
+void HeadlessPlatform::SetCursor(int cursorResource) {
+    (waitDepth_ > 0 ? replacedCursor_ : cursor_) = cursorResource;
 }
 
 std::filesystem::path HeadlessPlatform::UserValuesFile() const {

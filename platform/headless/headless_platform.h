@@ -139,10 +139,17 @@ public:
     // A US layout unless set otherwise: the key left of 1 is VK_OEM_3.
     std::optional<uint16_t> KeyLeftOfOne() override { return keyLeftOfOne_; }
     void SetKeyLeftOfOne(std::optional<uint16_t> key) { keyLeftOfOne_ = key; }
+    // A US layout unless set otherwise: Shift with the =/+ key (VK_OEM_PLUS) gives "+".
+    char16_t ShiftedCharacter(uint16_t virtualKey) override {
+        return virtualKey == plusKey_ ? u'+' : 0;
+    }
+    void SetKeyGivingPlus(uint16_t key) { plusKey_ = key; }
     uint32_t DoubleClickMilliseconds() override { return 500; }
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    void SetCursor(int cursorResource) override { cursor_ = cursorResource; }
+    // The wait cursor is shown as the system's (32514) and gives back the cursor it replaced,
+    // or the one set while it was shown.
+    void SetCursor(int cursorResource) override;
     ProcessorId Processor() override { return processor_; }
     int DisplayBitsPerPixel() override { return displayBits_; }
     std::optional<uint32_t> ReadUserValue(const std::u16string& name) override;
@@ -160,6 +167,7 @@ public:
 
 private:
     std::optional<uint16_t> keyLeftOfOne_ = uint16_t(0xC0);
+    uint16_t plusKey_ = 0xBB;
     std::filesystem::path UserValuesFile() const;
 
     std::filesystem::path configFolder_;
@@ -182,6 +190,7 @@ private:
     int waitDepth_ = 0;
     int waitUses_ = 0;
     int cursor_ = 0;
+    int replacedCursor_ = 0;
     bool echo_ = false;
     bool guarded_ = false;
     HostWindowWarnings hostWindowWarnings_;

@@ -258,6 +258,17 @@ std::optional<uint16_t> Win32Platform::KeyLeftOfOne() {
     return uint16_t(key);
 }
 
+char16_t Win32Platform::ShiftedCharacter(uint16_t virtualKey) {
+    BYTE state[256] = {};
+    state[VK_SHIFT] = 0x80;
+    WCHAR characters[4] = {};
+    // Flag 4: the keyboard's dead-key state is left as it is.
+    constexpr UINT kKeepKeyboardState = 4;
+    const int count = ToUnicode(virtualKey, MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC), state,
+                                characters, 4, kKeepKeyboardState);
+    return count == 1 ? char16_t(characters[0]) : 0;
+}
+
 bool Win32Platform::IsKeyToggled(int virtualKey) {
     return (GetKeyState(virtualKey) & 1) != 0;
 }
@@ -277,19 +288,26 @@ uint32_t Win32Platform::DoubleClickMilliseconds() {
 
 void Win32Platform::BeginWaitCursor() {
     if (waitDepth_++ == 0)
-        ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        replacedCursor_ = ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 }
 
 void Win32Platform::EndWaitCursor() {
+    // The cursor the wait replaced comes back (a tool's, not the arrow); a cursor set while
+    // waiting took its place.
     if (waitDepth_ > 0 && --waitDepth_ == 0)
-        ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        ::SetCursor(replacedCursor_ ? static_cast<HCURSOR>(replacedCursor_)
+                                    : LoadCursorW(nullptr, IDC_ARROW));
 }
 
 void Win32Platform::SetCursor(int cursorResource) {
     HCURSOR cursor = LoadCursorW(thisModule, MAKEINTRESOURCEW(cursorResource));
     if (!cursor)
         cursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(cursorResource));
-    if (cursor)
+    if (!cursor)
+        return;
+    if (waitDepth_ > 0)
+        replacedCursor_ = cursor; // shown when the wait ends
+    else
         ::SetCursor(cursor);
 }
 

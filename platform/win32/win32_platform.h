@@ -18,6 +18,7 @@ public:
     bool IsKeyDown(int virtualKey) override;
     bool IsKeyToggled(int virtualKey) override;
     std::optional<uint16_t> KeyLeftOfOne() override;
+    char16_t ShiftedCharacter(uint16_t virtualKey) override;
     uint32_t DoubleClickMilliseconds() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -40,6 +41,7 @@ public:
 
 private:
     int waitDepth_ = 0;
+    void* replacedCursor_ = nullptr; // the cursor handle the wait cursor took the place of
 };
 
 } // namespace platform

@@ -78,6 +78,8 @@ using EnableFunction = BOOL(WINAPI*)(TabletContextHandle context, BOOL enable);
 using OverlapFunction = BOOL(WINAPI*)(TabletContextHandle context, BOOL toTop);
 using PacketFunction = BOOL(WINAPI*)(TabletContextHandle context, UINT serial, LPVOID packet);
 using QueueSizeSetFunction = BOOL(WINAPI*)(TabletContextHandle context, int packets);
+using GetFunction = BOOL(WINAPI*)(TabletContextHandle context, LogicalContext* settings);
+using SetFunction = BOOL(WINAPI*)(TabletContextHandle context, LogicalContext* settings);
 
 constexpr uint32_t kWantedFields = wintab::kCursorField | wintab::kButtonsField | wintab::kXField |
                                    wintab::kYField | wintab::kNormalPressureField;
@@ -94,6 +96,9 @@ struct WintabContext::Library {
     OverlapFunction overlap = nullptr;
     PacketFunction packet = nullptr;
     QueueSizeSetFunction queueSizeSet = nullptr;
+    // Optional: without them the context keeps whatever settings it has.
+    GetFunction get = nullptr;
+    SetFunction set = nullptr;
 
     Library() = default;
     Library(const Library&) = delete;
@@ -119,6 +124,8 @@ struct WintabContext::Library {
                               library->Find(library->overlap, "WTOverlap") &&
                               library->Find(library->packet, "WTPacket") &&
                               library->Find(library->queueSizeSet, "WTQueueSizeSet");
+        library->Find(library->get, "WTGetW");
+        library->Find(library->set, "WTSetW");
         return complete ? std::move(library) : nullptr;
     }
 
@@ -154,6 +161,10 @@ struct WintabContext::Library {
             pressure.pressMark = int32_t(marks[1]);
         return pressure;
     }
+};
+
+struct WintabContext::Settings {
+    LogicalContext context{};
 };
 
 std::unique_ptr<WintabContext> WintabContext::Open(void* window) {
@@ -198,18 +209,24 @@ std::unique_ptr<WintabContext> WintabContext::Open(void* window) {
     TabletContextHandle context = library->open(static_cast<HWND>(window), &settings, TRUE);
     if (!context)
         return nullptr;
-    if (!library->queueSizeSet(context, kQueueSize) || !library->overlap(context, TRUE)) {
+    if (!library->queueSizeSet(context, kQueueSize)) {
         library->close(context);
         return nullptr;
     }
+    // The settings as the driver made them, to put back whenever the window is activated
+    // (another application's context may have changed the tablet's state meanwhile).
+    auto saved = std::make_unique<Settings>();
+    if (!library->get || !library->get(context, &saved->context))
+        saved.reset();
     return std::unique_ptr<WintabContext>(
-        new WintabContext(std::move(library), context, fields, axes));
+        new WintabContext(std::move(library), context, fields, axes, std::move(saved)));
 }
 
 WintabContext::WintabContext(std::unique_ptr<Library> library, void* context, uint32_t fields,
-                             TabletAxes axes)
+                             TabletAxes axes, std::unique_ptr<Settings> saved)
     : library_(std::move(library)), context_(context),
-      layout_(wintab::LayoutOf(fields, sizeof(TabletContextHandle))), axes_(axes) {}
+      layout_(wintab::LayoutOf(fields, sizeof(TabletContextHandle))), axes_(axes),
+      saved_(std::move(saved)) {}
 
 WintabContext::~WintabContext() {
     library_->close(context_);
@@ -219,12 +236,18 @@ TabletCursorPressure WintabContext::CursorPressure(uint32_t cursor) const {
     return library_->CursorPressure(cursor);
 }
 
-void WintabContext::Enable(bool enabled) {
-    library_->enable(context_, enabled ? TRUE : FALSE);
+void WintabContext::Activate() {
+    library_->enable(context_, TRUE);
+    library_->overlap(context_, TRUE);
+    if (saved_ && library_->set) {
+        // The driver may write to the record it is given: it gets a copy.
+        LogicalContext settings = saved_->context;
+        library_->set(context_, &settings);
+    }
 }
 
-void WintabContext::BringToTop(bool top) {
-    library_->overlap(context_, top ? TRUE : FALSE);
+void WintabContext::Deactivate() {
+    library_->enable(context_, FALSE);
 }
 
 std::optional<TabletPacketData> WintabContext::Packet(uintptr_t serial, intptr_t context) {

@@ -36,8 +36,9 @@ public:
     // Loads Wintab32.dll with the system's error boxes suppressed and opens a context on
     // `window` (an HWND): the default system context (pointer movement stays the system's),
     // sending packet messages, packets of cursor, buttons, x, y, normal pressure and, when the
-    // device has it, tangent pressure, all absolute; a queue of 32 packets; enabled and
-    // overlapped to the top. Null when the library or a tablet is missing or any step fails.
+    // device has it, tangent pressure, all absolute; a queue of 32 packets; enabled. The
+    // context's settings are read back and kept for Activate. Null when the library or a tablet
+    // is missing or any step fails.
     static std::unique_ptr<WintabContext> Open(void* window);
     ~WintabContext(); // closes the context and frees the library
 
@@ -48,21 +49,26 @@ public:
     // The normal-pressure button of cursor `cursor` (a packet's cursor field).
     TabletCursorPressure CursorPressure(uint32_t cursor) const;
 
-    void Enable(bool enabled); // on activation and deactivation of the window
-    void BringToTop(bool top); // overlap order among the tablet contexts
+    // When the window is activated: enables the context, puts it on top of the tablet's
+    // contexts and applies the settings read back at opening again.
+    void Activate();
+    // When the window is deactivated: disables the context.
+    void Deactivate();
     // On kPacketMessage (wParam = serial, lParam = context): the packet, or nullopt when the
     // message is another context's or the packet has left the queue.
     std::optional<TabletPacketData> Packet(uintptr_t serial, intptr_t context);
 
 private:
     struct Library;
-    WintabContext(std::unique_ptr<Library> library, void* context, uint32_t fields,
-                  TabletAxes axes);
+    struct Settings;
+    WintabContext(std::unique_ptr<Library> library, void* context, uint32_t fields, TabletAxes axes,
+                  std::unique_ptr<Settings> saved);
 
     std::unique_ptr<Library> library_;
     void* context_;
     wintab::PacketLayout layout_;
     TabletAxes axes_;
+    std::unique_ptr<Settings> saved_; // null: the driver could not give them
 };
 
 } // namespace platform

@@ -248,6 +248,19 @@ TEST_F(ToolDispatch, AViewGoingAwayIsForgotten) {
     EXPECT_EQ(ToolContext().lastView, nullptr);
 }
 
+// A view can go away while its cue cannot be erased (no memory left to draw with): the view
+// is forgotten all the same and nothing escapes, since this runs in the view's destructor.
+TEST_F(ToolDispatch, AViewGoesAwayEvenWhenItsCueCannotBeErased) {
+    ToolMouseDown(&view, {10, 10}, 0);
+    ASSERT_TRUE(ToolContext().cueShown);
+    view.failDrawing = true;
+    EXPECT_NO_THROW(ToolViewGoingAway(&view));
+    EXPECT_EQ(ToolContext().view, nullptr);
+    EXPECT_FALSE(ToolContext().cueShown);
+    view.failDrawing = false;
+    ToolCancel();
+}
+
 TEST_F(ToolDispatch, NothingHappensWithoutATool) {
     PopToolsTo(nullptr);
     log.clear();

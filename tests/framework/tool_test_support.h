@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,14 @@ public:
     bool HoldsCapture() const override { return capture; }
     VRect VisibleRect() const override { return visible; }
     void ScrollBy(int32_t dv, int32_t dh) override { scrolls.push_back({dv, dh}); }
-    void DrawFocusRect(const VRect& rect) override { focusRects.push_back(rect); }
+    void DrawFocusRect(const VRect& rect) override {
+        if (failDrawing)
+            throw std::bad_alloc(); // as a drawing that runs out of memory
+        focusRects.push_back(rect);
+    }
 
     bool capture = false;
+    bool failDrawing = false;
     VRect visible{0, 0, 100, 200};
     std::vector<VPoint> scrolls;
     std::vector<VRect> focusRects;

@@ -6,6 +6,7 @@
 
 #include "framework/toolbox.h"
 #include "hostdoc/host_doc.h"
+#include "image/brush_geometry.h"
 #include "image/image_lock.h"
 #include "image/image_mode.h"
 #include "paths/document_path.h"
@@ -13,6 +14,7 @@
 #include "paths/path_fill.h"
 #include "paths/path_rasterizer.h"
 #include "paths/render_action.h"
+#include "paths/traced_path.h"
 #include "platform/headless/headless_platform.h"
 
 #include <gtest/gtest.h>
@@ -224,13 +226,33 @@ TEST(GaussianKernel, WeightsSumTo2Pow24AndAreSymmetric) {
     EXPECT_EQ(GaussianKernel(0.1).size(), 1u) << "half-width 0 leaves the buffer alone";
 }
 
-TEST(PathEdge, SigmaAndMarginOfTheEdgeWidth) {
-    EXPECT_DOUBLE_EQ(PathEdgeSigma(0), 0);
-    EXPECT_DOUBLE_EQ(PathEdgeSigma(128), ((138.0 * 138.0) - 100) * 64 / (265.0 * 265.0 - 100));
-    EXPECT_NEAR(PathEdgeSigma(16), 0.5257, 1e-4);
-    for (int p : {0, 16, 64, 128})
-        EXPECT_GE(PathEdgeMargin(PathEdgeSigma(p)), 0) << p;
-    EXPECT_GT(PathEdgeMargin(PathEdgeSigma(128)), PathEdgeMargin(PathEdgeSigma(16)));
+// A path fill's soft edge is a brush edge of the same value: its σ is the brush's edge width
+// and its margin the falloff reach beyond the spacing reach, the gap between a core-less brush's
+// outer and spacing radii; the magic pen searches within a brush core of its search width.
+TEST(PathEdge, SoftEdgeAndSearchRadiusAreTheBrushGeometry) {
+    const struct {
+        int value;
+        double sigma;
+        int32_t margin;
+        double searchRadius;
+    } cases[] = {
+        {0, 0, 1, 0.5},
+        {16, 0.52569, 2, 1.55138},
+        {64, 4.90644, 14, 10.31288},
+        {128, 17.28935, 46, 35.07871},
+        {255, 64, 170, 128.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_NEAR(PathEdgeSigma(c.value), c.sigma, 1e-5);
+        EXPECT_EQ(PathEdgeMargin(c.value), c.margin);
+        EXPECT_NEAR(MagicPenRadius(c.value), c.searchRadius, 1e-5);
+
+        EXPECT_EQ(PathEdgeSigma(c.value), brush::EdgeWidth(c.value));
+        EXPECT_EQ(PathEdgeMargin(c.value), -int32_t(std::trunc(brush::SpacingRadius(0, c.value) -
+                                                               brush::OuterRadius(0, c.value))));
+        EXPECT_EQ(MagicPenRadius(c.value), brush::CoreRadius(c.value) + 0.5);
+    }
 }
 
 // ---- On real host channels
@@ -365,6 +387,25 @@ TEST_F(PathFillTest, RestoreModeAndTheConnectedMakerDecideTheInnerAction) {
     EXPECT_TRUE(DocumentPath().Empty());
     history.Undo();
     EXPECT_EQ(DocumentPath().Count(), 3u);
+}
+
+// A fill whose writes the host refuses changes nothing: the error reaches the caller, the mask
+// and the path are as they were and the history holds nothing.
+TEST_F(PathFillTest, AHostErrorLeavesThePathAndTheMaskUnchanged) {
+    for (const bool failWrite : {true, false}) {
+        SetClosedPath({{20, 20}, {60, 20}, {60, 60}, {20, 60}});
+        const Bytes before = Mask().Bytes();
+        if (failWrite)
+            host.faults.writes = {.at = host.PortWrites() + 1, .code = host::errUnsupportedDepth};
+        else
+            host.faults.reads = {.at = host.PortReads() + 1, .code = host::errUnsupportedDepth};
+        EXPECT_ANY_THROW(FillDocumentPath({40, 40}, 16)) << failWrite;
+        host.faults.writes = {};
+        host.faults.reads = {};
+        EXPECT_EQ(Mask().Bytes(), before) << failWrite;
+        EXPECT_EQ(DocumentPath().Count(), 4u) << failWrite;
+        EXPECT_EQ(history.HistorySize(), 0u) << failWrite;
+    }
 }
 
 TEST_F(PathFillTest, ASelfIntersectingPathFillsBothLobes) {

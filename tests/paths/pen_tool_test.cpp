@@ -160,6 +160,57 @@ TEST_F(PenTest, ANewPointIsACornerUnlessDraggedTwentyPixels) {
     EXPECT_TRUE(p.smooth);
 }
 
+// Dragging from the last anchor (Alt: a new out-handle), from the first anchor (with Alt its
+// in-handle retracted first) or with Ctrl in an empty place (the first anchor's) moves the
+// out-handle to the pointer. The in-handle turns onto the line through the anchor, keeping its
+// length 10, when the anchor is smooth, and stays when it is a corner; Alt during the drag
+// inverts that, and the anchor takes the state used.
+TEST_F(PenTest, HandleDragsTurnTheOtherHandleBySmoothnessAndAlt) {
+    const struct {
+        int kind;
+        TDPoint press;
+        FModifiers pressModifiers;
+        TDPoint drag;
+        size_t anchor;
+        TDPoint out;      // the out-handle after the drag
+        TDPoint in;       // the in-handle after the drag, when it is left alone
+        TDPoint turnedIn; // and when it is turned
+    } kinds[] = {
+        {TPathTool::kAltLastAnchor, {60, 50}, kAlt, {60, 90}, 2, {0, 40}, {-8, 6}, {0, -10}},
+        {TPathTool::kAltFirstAnchor, {20, 20}, kAlt, {20, 60}, 0, {0, 40}, {0, 0}, {0, 0}},
+        {TPathTool::kFirstAnchor, {20, 20}, 0, {20, 60}, 0, {0, 40}, {-8, 6}, {0, -10}},
+        {TPathTool::kCtrlEmpty, {100, 60}, kControl, {80, 100}, 0, {60, 80}, {-8, 6}, {-6, -8}},
+    };
+    for (const auto& k : kinds)
+        for (const bool smooth : {false, true})
+            for (const bool alt : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "kind " << k.kind << (smooth ? " smooth" : "")
+                                                << (alt ? " Alt" : ""));
+                TPath& path = DocumentPath();
+                path.Clear();
+                path.Append({20, 20});
+                path.Append({60, 20});
+                path.Append({60, 50});
+                for (const size_t i : {size_t(0), size_t(2)}) {
+                    path.Point(i).handleIn = {-8, 6};
+                    path.Point(i).handleOut = {5, 0};
+                    path.Point(i).smooth = smooth;
+                }
+                Press(View(k.press.x, k.press.y), k.pressModifiers);
+                ASSERT_EQ(pen.HitKind(), k.kind);
+                DragTo(View(k.drag.x, k.drag.y), alt ? kAlt : 0);
+                Release(View(k.drag.x, k.drag.y), alt ? kAlt : 0);
+
+                const TPathPoint& p = path.Point(k.anchor);
+                const bool turned = smooth != alt;
+                EXPECT_EQ(p.smooth, turned);
+                EXPECT_EQ(p.handleOut, k.out);
+                const TDPoint in = turned ? k.turnedIn : k.in;
+                EXPECT_NEAR(p.handleIn.x, in.x, 1e-9);
+                EXPECT_NEAR(p.handleIn.y, in.y, 1e-9);
+            }
+}
+
 TEST_F(PenTest, ClickingTheFirstAnchorClosesAndUndoReopens) {
     Click(View(20, 20));
     Click(View(60, 20));

@@ -15,6 +15,7 @@
 #include "prefs/preference_codecs.h"
 #include "prefs/preference_file.h"
 #include "prefs/preferences_folder.h"
+#include "tools/brush/pen_pressure.h"
 #include "ui/headless/headless_ui_backend.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,13 @@ public:
             throw std::runtime_error("display lost");
         return HeadlessPlatform::DisplayBitsPerPixel();
     }
+    void SetCursor(int cursorResource) override {
+        cursors.push_back(cursorResource);
+        HeadlessPlatform::SetCursor(cursorResource);
+    }
     bool failDisplay = false;
     int speedDuringSession = 0;
+    std::vector<int> cursors; // every cursor set, in order
 };
 
 class ApplicationTest : public testing::Test {
@@ -449,6 +455,7 @@ TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false, {}});
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Up, 200, 170, 0, false, {}});
     backend_.QueueEvent(ui::KeyEvent{true, kPageDown, 0, false});
+    backend_.QueueEvent(ui::KeyEvent{true, kPageDown, 0, true}); // held: the key repeats
     Command(command_id::kExit);
     EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
     for (const auto& m : platform_.Messages())
@@ -457,11 +464,13 @@ TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     std::vector<VPoint> moves;
     for (const ui::ScrollRecord& scroll : backend_.Scrolls())
         moves.push_back(scroll.by);
-    ASSERT_EQ(moves.size(), 2u);
+    ASSERT_EQ(moves.size(), 3u);
     EXPECT_EQ(std::abs(moves[0].h), 50);
     EXPECT_EQ(std::abs(moves[0].v), 30);
     EXPECT_EQ(std::abs(moves[1].h), 0);
     EXPECT_EQ(std::abs(moves[1].v), 360); // 9/10 of 400
+    EXPECT_EQ(std::abs(moves[2].h), 0);
+    EXPECT_EQ(std::abs(moves[2].v), 160); // the rest of the way to the bottom
 }
 
 // A session that ends in the middle of a drag leaves no tool behind: the next session starts
@@ -554,7 +563,37 @@ TEST_F(ApplicationTest, NavigatorsAreKeptInThePreferencesAcrossSessions) {
     const std::vector<int32_t> modes = NavigatorModesInPreferences();
     ASSERT_EQ(modes.size(), 20u);
     EXPECT_EQ(modes[1], 3);
-    EXPECT_EQ(platform_.Beeps(), 1) << "the twentieth new navigator was refused";
+    EXPECT_EQ(platform_.Beeps(), 0) << "the disabled command does nothing";
+}
+
+// The pressure of a packet is measured on the axis of the tablet the window shell reports once
+// its work window is open, from the press mark of the packet's cursor while that cursor's
+// pressure button is down; without a tablet the packets are a scripted pen's, on 0 to 1023.
+TEST_F(ApplicationTest, PenPressureIsMeasuredOnTheTabletTheShellReports) {
+    hostapp::Document doc = FilterDocument();
+    backend_.QueueEvent(ui::ViewSizeEvent{300, 200});
+    Command(command_id::kExit);
+    hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
+    EXPECT_EQ(PenPressurePercent({0, 1, 0, 0, 512}, TabletInfo()), 50);
+
+    backend_.SetTablet(
+        ui::TabletDevice{100, 2100, [](uint32_t cursor) {
+                             return cursor == 2 ? ui::TabletCursor{0x4, 500} : ui::TabletCursor{};
+                         }});
+    backend_.QueueEvent(ui::ViewSizeEvent{300, 200});
+    Command(command_id::kExit);
+    hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
+    const TTabletInfo& tablet = TabletInfo();
+    EXPECT_TRUE(tablet.enabled);
+    const std::pair<FTabletPacket, int32_t> cases[] = {
+        {{2, 0x4, 0, 0, 1300}, 50}, // (1300 − 500) / (2100 − 500)
+        {{2, 0x4, 0, 0, 400}, -6},  // below the press mark: lifted
+        {{2, 0x1, 0, 0, 1100}, 50}, // the button up: from the axis' minimum
+        {{1, 0x4, 0, 0, 1100}, 50}, // another cursor, without a pressure button
+        {{2, 0x4, 0, 0, 2100}, 100},
+    };
+    for (const auto& [packet, percent] : cases)
+        EXPECT_EQ(PenPressurePercent(packet, tablet), percent) << packet[0] << " " << packet[4];
 }
 
 // The palettes shown, the tablet switch and the work window's state chosen in one session are
@@ -602,6 +641,67 @@ void Key(ui::HeadlessUiBackend& backend, int key, uint32_t modifiers = 0) {
     backend.QueueEvent(ui::KeyEvent{false, key, modifiers, false});
 }
 
+// Ctrl with the key whose Shift character is "+" zooms in on any layout; here the layout puts
+// "+" on the ;/: key (VK_OEM_1). The fitted picture cannot scroll; zoomed in, Page Down does.
+TEST_F(ApplicationTest, CtrlWithTheKeyOfPlusZoomsInOnAnyLayout) {
+    hostapp::Document doc =
+        hostapp::MakeDocument(host::modeRGBColor, 2000, 1500, {128, 128}, {.transparency = true});
+    constexpr int kOem1 = 0xBA;
+    constexpr int kPageDown = 0x22;
+    platform_.SetKeyGivingPlus(kOem1);
+    backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
+    Key(backend_, kPageDown);
+    Key(backend_, kOem1, ui::kScriptControl);
+    Key(backend_, kPageDown);
+    Command(command_id::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    EXPECT_EQ(backend_.Scrolls().size(), 1u);
+}
+
+// A drag whose capture another window took ends as cancelled: later moves are only hovering
+// and the keys work again at once.
+TEST_F(ApplicationTest, ADragThatLosesTheCaptureEndsCancelled) {
+    hostapp::Document doc =
+        hostapp::MakeDocument(host::modeRGBColor, 2000, 1500, {128, 128}, {.transparency = true});
+    constexpr int kH = 0x48;
+    constexpr int kPageDown = 0x22;
+    backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
+    Command(command_id::kActualPixels);
+    Key(backend_, kH);
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::CaptureLost, 0, 0, 0, false, {}});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 100, 100, 0, false, {}});
+    Key(backend_, kPageDown);
+    Command(command_id::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    std::vector<VPoint> moves;
+    for (const ui::ScrollRecord& scroll : backend_.Scrolls())
+        moves.push_back({std::abs(scroll.by.v), std::abs(scroll.by.h)});
+    EXPECT_EQ(moves, (std::vector<VPoint>{{30, 50}, {360, 0}}));
+    EXPECT_EQ(backend_.Captured(), std::nullopt);
+}
+
+// The cursor follows the keys at once, not at the next mouse move: Space held over the work
+// view shows the hand, and letting it go gives back the tool's own cursor.
+TEST_F(ApplicationTest, TheCursorFollowsTheKeys) {
+    hostapp::Document doc = FilterDocument();
+    constexpr int kSpace = 0x20;
+    constexpr int kHandCursor = 3315;
+    backend_.QueueEvent(ui::ViewSizeEvent{64, 48});
+    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 20, 20, 0, false, {}}); // hovering
+    backend_.QueueEvent(ui::KeyEvent{true, kSpace, 0, false});
+    backend_.QueueEvent(ui::KeyEvent{false, kSpace, 0, false});
+    Command(command_id::kExit);
+    EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
+    ASSERT_GE(platform_.cursors.size(), 3u);
+    const auto hand = std::find(platform_.cursors.begin(), platform_.cursors.end(), kHandCursor);
+    ASSERT_NE(hand, platform_.cursors.end()) << "the hand cursor came with the key";
+    EXPECT_NE(platform_.cursors.front(), kHandCursor);
+    EXPECT_EQ(platform_.cursors.back(), platform_.cursors.front())
+        << "the tool's own cursor came back with the key's release";
+}
+
 // The accelerators and the application's own keys reach the commands: Ctrl+I inverts the mask,
 // Ctrl+Z and Backspace undo, Ctrl+Y redoes, and what the host keeps is the last state.
 TEST_F(ApplicationTest, AcceleratorsAndKeysRunTheEditingCommands) {
@@ -628,13 +728,14 @@ TEST_F(ApplicationTest, AcceleratorsAndKeysRunTheEditingCommands) {
 
 // A disabled command does nothing but beep: Undo with nothing to undo, Invert while the colours
 // are modified.
-TEST_F(ApplicationTest, DisabledCommandsOnlyBeep) {
+TEST_F(ApplicationTest, DisabledCommandsAndTheirAcceleratorsDoNothing) {
     hostapp::Document doc = FilterDocument();
     Key(backend_, kZ, ui::kScriptControl);
     Command(command_id::kRedo);
     Command(command_id::kExit);
     EXPECT_EQ(hostapp::RunFilter(&SELVAGEFILTER, doc, host_).result, kNotApplied);
-    EXPECT_EQ(platform_.Beeps(), 2);
+    EXPECT_EQ(platform_.Beeps(), 0);
+    EXPECT_TRUE(platform_.Messages().empty());
 
     struct Probe final : TSelvageApplication {};
     Probe application;

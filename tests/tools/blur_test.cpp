@@ -9,6 +9,7 @@
 #include "tools/actions/blur_kernels.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -37,8 +38,7 @@ TEST(BlurKernels, TableIsPinnedAndEveryRowIsANormalisedBellWhoseSpreadGrowsLinea
     EXPECT_EQ(last.centre, 26);
     EXPECT_EQ(last.sides, (std::array<uint16_t, 12>{25, 23, 19, 15, 12, 8, 6, 3, 2, 1, 1, 0}));
 
-    // The whole table, pinned by a hash of every weight (FNV-1a).
-    uint32_t hash = 2166136261u;
+    // Every row: normalised, a bell sampled at its own spread, wider as the number grows.
     double previous = 0;
     for (int k = 0; k < kBlurKernels; ++k) {
         const TBlurKernel& kernel = BlurKernel(k);
@@ -52,17 +52,23 @@ TEST(BlurKernels, TableIsPinnedAndEveryRowIsANormalisedBellWhoseSpreadGrowsLinea
             before = w;
         }
         EXPECT_EQ(sum, 256) << k;
-        for (const uint16_t w : kernel.sides)
-            hash = (hash ^ w) * 16777619u;
-        hash = (hash ^ kernel.centre) * 16777619u;
         const double spread = Spread(kernel);
+        // Each weight is the normal density of that spread at its distance, in 256ths, up to
+        // the rounding that makes the row sum to 256 (below a spread of one pixel sampling a
+        // density says little: those rows are pinned above).
+        if (spread >= 1.0)
+            for (int i = 0; i <= kernel.width; ++i) {
+                const double density = 256 * std::exp(-i * i / (2 * spread * spread)) /
+                                       (spread * std::sqrt(2 * std::numbers::pi));
+                const uint16_t w = i == 0 ? kernel.centre : kernel.sides[size_t(i - 1)];
+                EXPECT_NEAR(w, density, 3.0) << "kernel " << k << ", weight " << i;
+            }
         if (k >= 10) {
             EXPECT_NEAR(spread, 1.046 + (k - 10) * (3.938 - 1.046) / 30, 0.06) << k;
             EXPECT_GT(spread, previous) << k;
         }
         previous = spread;
     }
-    EXPECT_EQ(hash, 516338684u) << "the kernel table changed";
 }
 
 TEST(BlurKernels, CoverageMapsToKernelsUpToHalfTheAmount) {

@@ -6,12 +6,13 @@
 #include "image/image_mode.h"
 #include "image/mix.h"
 #include "tools/brush/brush_engine.h"
-#include "tools/brush/brush_geometry.h"
+#include "image/brush_geometry.h"
 #include "tools/brush/sample_ring.h"
 
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,42 @@ TEST(BrushEngine, SmallestBrushIsZeroBeyondItsOuterRadius) {
             EXPECT_GT(peak, 100);
         }
     EXPECT_EQ(engine.BuiltStamps(), 100u);
+}
+
+// Every stamp pixel follows the brush's profile: full inside the core, the Gaussian of the
+// edge's coefficient between the core and the outer radius, nothing beyond; the dither only
+// decides between the two nearest levels.
+TEST(BrushEngine, StampsFollowTheCoreAndTheGaussianEdge) {
+    for (const auto& [size, edge] : {std::pair{0, 0}, {40, 80}, {128, 144}, {200, 255}}) {
+        TBrushEngine engine;
+        engine.PrepareBrush(size, edge);
+        const double inner = brush::CoreRadius(size), outer = brush::OuterRadius(size, edge);
+        const double k = brush::GaussCoefficient(edge);
+        const int n = engine.SubPixels();
+        for (const auto& [i, j] : {std::pair{0, 0}, {n / 2, n - 1}}) {
+            const TStamp& stamp = engine.Stamp(i, j);
+            const double cx = double(i) / n, cy = double(j) / n;
+            for (int32_t y = stamp.rect.top; y < stamp.rect.bottom; ++y)
+                for (int32_t x = stamp.rect.left; x < stamp.rect.right; ++x) {
+                    const int value = stamp.pixels[size_t(
+                        (y - stamp.rect.top) * stamp.rect.Width() + (x - stamp.rect.left))];
+                    const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+                    double level = 0; // in 256ths, before the dither byte is added
+                    if (d <= inner)
+                        level = TBrushEngine::kFullStrength;
+                    else if (d < outer)
+                        level = std::trunc(TBrushEngine::kFullStrength *
+                                           std::exp(k * (d - inner) * (d - inner)));
+                    // Near the radii the incremental distance may fall on either side.
+                    if (std::abs(d - inner) < 1e-6 || std::abs(d - outer) < 1e-6)
+                        continue;
+                    ASSERT_GE(value, int(level) / 256)
+                        << size << "/" << edge << " at " << x << "," << y;
+                    ASSERT_LE(value, (int(level) + 255) / 256)
+                        << size << "/" << edge << " at " << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST(BrushEngine, StrengthScalesTheStampAndRebuildsTheCache) {

@@ -9,7 +9,7 @@
 #include "keepdrop/parameters.h"
 #include "tools/actions/restore_action.h"
 #include "tools/airbrush_tool.h"
-#include "tools/brush/brush_geometry.h"
+#include "image/brush_geometry.h"
 #include "tools/brush_tool.h"
 
 #include <cmath>
@@ -107,12 +107,16 @@ TEST_F(BrushToolTest, RestoringWithModifiedColoursRestoresTheHostColoursToo) {
     EXPECT_TRUE(history.ColoursModified());
 }
 
-TEST_F(BrushToolTest, AirbrushIsWeakAndSparesTheKeepArea) {
+// The airbrush's strokes spare the keep area; its Apply to All is the brush's and sets every
+// pixel, kept or not.
+TEST_F(BrushToolTest, AirbrushIsWeakAndItsStrokesSpareTheKeepArea) {
     TInColourHostImage colours;
     Paint(KeepArea(), colours, {0, 0, kHeight, kWidth}, [](int32_t v, int32_t) { return v < 20; });
     SelectTool(airbrush);
-    airbrush.Reselected(true); // erase all
+    Stroke({{10, 100}});
     EXPECT_EQ(MaskAt(10, 100), 255);
+    airbrush.Reselected(true); // erase all
+    EXPECT_EQ(MaskAt(10, 100), 0);
     EXPECT_EQ(MaskAt(30, 100), 0);
     history.Undo();
 

@@ -112,6 +112,23 @@ TEST_F(EyedropperTest, DragMergesIntoTheCurrentColour) {
     EXPECT_EQ(colour.ChannelRange(0), (TKeepDropColour::Range{10, 201}));
 }
 
+// A full list takes nothing more, and says so once a drag, not at every move.
+TEST_F(EyedropperTest, AFullListSaysSoOnceADrag) {
+    const uint8_t pixel[TKeepDropColour::kChannels] = {1, 2, 3};
+    while (!KeepList().IsFull()) {
+        KeepList().StartNewColour();
+        ASSERT_EQ(KeepList().AddSample(pixel), TColourAdd::Done);
+    }
+    for (int drag = 1; drag <= 2; ++drag) {
+        ToolMouseDown(&view, {50, 30}, kShift);
+        for (int16_t h = 31; h < 40; ++h)
+            ToolMouseDrag(&view, {50, h}, kShift);
+        ToolMouseUp(&view, {50, 40}, kShift);
+        EXPECT_EQ(system.Messages().size(), size_t(drag));
+    }
+    EXPECT_EQ(Colours(KeepList()), TKeepDropList::kMaxColours);
+}
+
 TEST_F(EyedropperTest, Cursors) {
     struct Case {
         TEyedropperTool* tool;

@@ -5,8 +5,10 @@
 
 #include "mask_document_fixture.h"
 
+#include "base/os_error.h"
 #include "tools/actions/flood_fill.h"
 #include "tools/actions/speck_search.h"
+#include "tools/actions/wand_action.h"
 #include "tools/magic_fill_tool.h"
 #include "tools/wand_tool.h"
 
@@ -175,6 +177,48 @@ TEST_F(WandTest, DraggingOverSeveralShadesWidensTheRange) {
     EXPECT_GT(Zeros(), click);
     EXPECT_EQ(ClickedColourSample().ChannelRange(0).minimum, 6 * 10);
     EXPECT_EQ(ClickedColourSample().ChannelRange(0).end, 6 * 26 + 1);
+}
+
+// Restoring floods through what the engine would not drop: from the keep colour outward until
+// the result is fully transparent, leaving the far columns erased.
+TEST_F(WandTest, RestoringFloodsThroughWhatTheEngineWouldNotDrop) {
+    const uint8_t grey[4] = {60, 60, 60, 0};
+    KeepList().AddColour(TKeepDropColour::FromPixel(grey));
+    Mask().SetUniform(0);
+    SetMode(1);
+    Click({5, 10});
+    ASSERT_EQ(history.HistorySize(), 1u);
+    EXPECT_EQ(MaskAt(5, 10), 255);
+    EXPECT_EQ(MaskAt(25, 10), 255) << "the whole column";
+    EXPECT_EQ(MaskAt(5, 39), 0);
+    EXPECT_EQ(dynamic_cast<const TColourWandAction*>(&history.Entry(0)), nullptr);
+    history.Undo();
+    EXPECT_EQ(Mask().Bytes(), Bytes(size_t(width_ * height_), 0));
+}
+
+// Restoring after the colours were modified is the colour wand: the restored pixels get their
+// colours back too.
+TEST_F(WandTest, RestoringAfterModifiedColoursIsTheColourWand) {
+    const uint8_t grey[4] = {60, 60, 60, 0};
+    KeepList().AddColour(TKeepDropColour::FromPixel(grey));
+    Mask().SetUniform(0);
+    history.SetColoursModified(true);
+    SetMode(1);
+    Click({5, 10});
+    ASSERT_EQ(history.HistorySize(), 1u);
+    EXPECT_NE(dynamic_cast<const TColourWandAction*>(&history.Entry(0)), nullptr);
+    EXPECT_EQ(MaskAt(5, 10), 255);
+}
+
+// Escape during the flood cancels it: no action, the mask as it was.
+TEST_F(WandTest, ACancelledFloodLeavesTheMaskAsItWas) {
+    const Bytes before = Mask().Bytes();
+    system.SetClockStep(400); // a second passes after a few tiles
+    system.QueueKey(platform::vk::Escape);
+    EXPECT_THROW(Click({5, 39}), XCancel);
+    system.SetClockStep(0);
+    EXPECT_EQ(history.HistorySize(), 0u);
+    EXPECT_EQ(Mask().Bytes(), before);
 }
 
 TEST(WandDisc, SamplesNothingOutsideTheDocument) {

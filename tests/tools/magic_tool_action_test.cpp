@@ -4,6 +4,8 @@
 
 #include "mask_document_fixture.h"
 
+#include "framework/magnified_tool_view.h"
+#include "framework/tool.h"
 #include "hostdoc/host_doc.h"
 #include "image/image_mode.h"
 #include "image/mix.h"
@@ -13,10 +15,12 @@
 #include "keepdrop/parameters.h"
 #include "platform/headless/headless_platform.h"
 #include "tools/actions/magic_tool_action.h"
+#include "tools/magic_brush_tool.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,6 +70,60 @@ TEST_F(MagicActionTest, WithoutColoursItErasesWhatResemblesTheClickedColourOnly)
     history.Undo();
     history.Undo();
     EXPECT_EQ(Mask().Bytes(), Bytes(size_t(kWidth * kHeight), 255));
+}
+
+// A double click on the magic brush's button runs Apply to All even with no colour and no area
+// (the command alone is disabled then): it measures against the top-left colour.
+TEST_F(MagicActionTest, TheMagicBrushButtonsDoubleClickRunsOnTheTopLeftColourWithoutColours) {
+    TMagicBrushTool brush;
+    ClickedColourSample() = TKeepDropColour::FromPixel(kBlue.data());
+    EXPECT_FALSE(TMagicBrushTool::CanApplyToAll());
+    brush.Reselected(true);
+    ASSERT_EQ(history.HistorySize(), 1u);
+    EXPECT_EQ(MaskAt(50, 10), 0) << "red, the top-left colour, is erased";
+    EXPECT_EQ(MaskAt(50, kWidth - 10), 255);
+}
+
+// A view at a zoom, in document coordinates scaled by it, as the magic brush sees it.
+class ZoomedView final : public FMagnifiedToolView {
+public:
+    explicit ZoomedView(double scale) {
+        geometry_.SetDocumentSize({kHeight, kWidth});
+        geometry_.SetScale(scale);
+        geometry_.ScrollTo(XRect(0, 0, 400, 400));
+    }
+    const FMagnifiedViewGeometry& Geometry() const override { return geometry_; }
+    bool ZoomTo(const VRect&, double) override { return false; }
+    void FitOnScreen(bool) override {}
+    bool HoldsCapture() const override { return false; }
+    VRect VisibleRect() const override { return geometry_.VisibleRect(); }
+    void ScrollBy(int32_t, int32_t) override {}
+    void DrawFocusRect(const VRect&) override {}
+
+private:
+    FMagnifiedViewGeometry geometry_;
+};
+
+// The magic brush samples the colour it is pressed on in a disc of 2.5 screen pixels (21
+// image pixels at 100 %, 5 at 200 %); its Apply to All samples a disc of radius 4 image
+// pixels around the top-left pixel (the 15 inside the image with dx² + dy² < 16).
+TEST_F(MagicActionTest, TheMagicBrushSamplesByScreenPixelsAndApplyToAllAtTheCorner) {
+    TMagicBrushTool brush;
+    SelectTool(brush);
+    for (const auto& [scale, count] : {std::pair{1.0, 21u}, {2.0, 5u}}) {
+        ZoomedView view(scale);
+        const VPoint at{int32_t(50 * scale), int32_t(30 * scale)};
+        ToolMouseDown(&view, at, 0);
+        EXPECT_EQ(ClickedColourSample().Count(), count) << scale;
+        ToolCancel();
+        ToolViewGoingAway(&view);
+    }
+    const uint8_t grey[TKeepDropColour::kChannels] = {128, 128, 128};
+    KeepList().AddSample(grey); // so that the command may run
+    ASSERT_TRUE(TMagicBrushTool::CanApplyToAll());
+    brush.Reselected(true);
+    EXPECT_EQ(ClickedColourSample().Count(), 15u);
+    PopToolsTo(nullptr);
 }
 
 TEST_F(MagicActionTest, ColoursChangeOnlyWhenDecontaminatingOrRestoringModifiedColours) {

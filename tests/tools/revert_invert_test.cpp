@@ -4,13 +4,16 @@
 
 #include "mask_document_fixture.h"
 
+#include "hostdoc/host_ports.h"
 #include "keepdrop/parameters.h"
+#include "plugin/call_scope.h"
 #include "tools/actions/magic_tool_action.h"
 #include "tools/actions/revert_action.h"
 #include "tools/actions/revert_opacity_action.h"
 #include "tools/actions/set_opacity_action.h"
 #include "tools/mask_commands.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -69,6 +72,32 @@ TEST_F(RevertInvertTest, RevertRemovesMaskChangesAndThePathAndUndoBringsBothBack
     history.Redo();
     EXPECT_EQ(Mask().Bytes(), original);
     EXPECT_FALSE(history.IsModified());
+}
+
+// A selection built as a new selection has no input opacity to go back to: Revert makes the
+// whole mask opaque, and undo gives back what was there.
+TEST(RevertWithoutInputOpacity, MakesTheWholeMaskOpaque) {
+    platform::HeadlessPlatform system(std::filesystem::temp_directory_path() / "selvage-revert");
+    const platform::ScopedPlatform scope(system);
+    hostapp::Host host;
+    hostapp::Document doc = hostapp::MakeDocument(host::modeRGBColor, 40, 30, {8, 8});
+    THostDoc& history = THostDoc::Instance();
+    history.ForgetDocument();
+    {
+        const TCallScope call(doc, host, hostapp::RecordKind::Selection);
+        ASSERT_FALSE(host_ports::OutputIsReadable());
+        history.DoAction(std::make_unique<TSetOpacityAction>(uint8_t(0)));
+        const Bytes erased = doc.CurrentNewSelection()->Bytes();
+        ASSERT_EQ(erased, Bytes(size_t(40 * 30), 0));
+        ASSERT_TRUE(RevertCommandEnabled());
+        RevertCommand();
+        EXPECT_EQ(doc.CurrentNewSelection()->Bytes(), Bytes(size_t(40 * 30), 255));
+        EXPECT_FALSE(history.IsModified());
+        history.Undo();
+        EXPECT_EQ(doc.CurrentNewSelection()->Bytes(), erased);
+        history.ClearHistory();
+    }
+    history.ForgetDocument();
 }
 
 TEST_F(RevertInvertTest, InvertTwiceIsTheIdentity) {

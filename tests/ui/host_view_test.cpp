@@ -5,7 +5,9 @@
 #include "framework/tool_ids.h"
 #include "framework/view_tools.h"
 #include "history/end_tracking.h"
+#include "keepdrop/parameters.h"
 #include "platform/headless/headless_platform.h"
+#include "tools/magic_fill_tool.h"
 #include "ui/headless/headless_ui_backend.h"
 #include "ui/host_view.h"
 
@@ -182,6 +184,46 @@ TEST_F(ViewWorld, ZoomCommandsFollowTheLadderEnds) {
     EXPECT_TRUE(TWorkView::DoZoomCommand(TWorkView::kFitOnScreenCommand));
     EXPECT_NEAR(work.Geometry().Scale(), 400.0 / 3000.0, 1e-9);
     EXPECT_FALSE(TWorkView::DoZoomCommand(12345));
+}
+
+// Zoom out stops where the view cannot shrink, though the ladder has smaller levels: a picture
+// 100 pixels wide stays at least two pixels wide (0.02), and 0.015 is a level.
+TEST_F(ViewWorld, ZoomOutIsDisabledWhereTheViewCannotShrinkFurther) {
+    TWorkView narrow{backend, kClient, VPoint{20000, 100}};
+    narrow.Activated();
+    narrow.SetScale(0.0001);
+    EXPECT_DOUBLE_EQ(narrow.Geometry().Scale(), 0.02);
+    EXPECT_FALSE(TWorkView::IsZoomCommandEnabled(TWorkView::kZoomOutCommand));
+    EXPECT_FALSE(TWorkView::DoZoomCommand(TWorkView::kZoomOutCommand));
+    EXPECT_TRUE(TWorkView::IsZoomCommandEnabled(TWorkView::kZoomInCommand));
+    work.Activated();
+}
+
+// A zoom drag that holds none of the document (here below the picture, which is smaller than
+// the view) beeps and leaves the view as it was.
+TEST_F(ViewWorld, ZoomingToAnEmptyRectangleBeepsAndChangesNothing) {
+    work.SetScale(1.0 / 16);
+    const XRect before = work.Geometry().VisibleRect();
+    Drag(work, {450, 350}, {490, 390});
+    EXPECT_EQ(system.Beeps(), 1);
+    EXPECT_EQ(work.Geometry().Scale(), 1.0 / 16);
+    EXPECT_EQ(work.Geometry().VisibleRect(), before);
+}
+
+// The magic fill's square is drawn with the brush outline's pen (dotted, or solid where the
+// framework draws solid outlines), not as a focus rectangle: 2 x 8 + 1 view pixels at 200 %.
+TEST_F(ViewWorld, TheMagicFillSquareIsDrawnWithTheOutlinePen) {
+    TMagicFillTool fill;
+    work.SetScale(2.0);
+    SelectTool(fill);
+    work.MouseMoved({100, 100}, 0);
+    const std::vector<XorPrimitive>& shown = backend.VisibleXor(work.Id());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].shape, XorShape::Rectangle);
+    EXPECT_EQ(shown[0].bounds.bottom - shown[0].bounds.top,
+              int32_t(MagicFillParameter().Value()) * 2 + 1);
+    SelectTool(zoom);
+    EXPECT_TRUE(backend.VisibleXor(work.Id()).empty());
 }
 
 class NavigatorWorld : public ViewWorld {

@@ -129,5 +129,31 @@ TEST_F(PalettePlaces, RecordsOfAnotherLengthAreIgnored) {
     EXPECT_TRUE(backend.IsWorkWindowMaximized());
 }
 
+// A reset of the layout hides the shown palettes by the hide-palettes mechanism while it runs
+// (the command's text says so meanwhile) and shows them again afterwards, with the defaults:
+// the details window the user had open stays open, the toolbox the user closed comes back.
+TEST_F(PalettePlaces, ALayoutResetHidesByTabAndShowsAgainWithTheDefaults) {
+    panels.DoCommand(command_id::kKeepDropDetails);
+    panels.DoCommand(command_id::kToolboxPalette);
+    ASSERT_TRUE(backend.IsPaletteShown(command_id::kKeepDropDetails));
+    ASSERT_FALSE(backend.IsPaletteShown(command_id::kToolboxPalette));
+    bool allHidden = false;
+    int text = 0;
+    panels.HiddenWhile([&] {
+        allHidden = true;
+        for (int palette : TPanels::kSessionPalettes)
+            allHidden = allHidden && !backend.IsPaletteShown(palette);
+        text = panels.CommandStatus(command_id::kHidePanels)->textId;
+        ResetPreferences();
+    });
+    EXPECT_TRUE(allHidden);
+    EXPECT_EQ(text, TPanels::kShowTextId);
+    for (int palette : {command_id::kKeepColoursPalette, command_id::kDropColoursPalette,
+                        command_id::kToolboxPalette, command_id::kOptionsPalette,
+                        command_id::kTipsPalette, command_id::kKeepDropDetails})
+        EXPECT_TRUE(backend.IsPaletteShown(palette)) << palette;
+    EXPECT_EQ(panels.CommandStatus(command_id::kHidePanels)->textId, TPanels::kHideTextId);
+}
+
 } // namespace
 } // namespace ui

@@ -5,31 +5,29 @@
 #include "tools/actions/keep_area_rows.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
-// Blends toward the target by the coverage (full coverage everywhere without one), sparing
-// the keep area.
+// Blends toward the target by the coverage, sparing the keep area.
 struct TSparingRule {
-    std::optional<TTileSource> coverage;
+    TTileSource coverage;
     uint8_t target;
     TKeepAreaRows keep;
     bool anyKept = false;
 
     bool BeginTile(const XRect& tile) {
-        if (coverage && !coverage->Load(tile))
+        if (!coverage.Load(tile))
             return false;
         anyKept = keep.Load(tile);
         return true;
     }
     void Row(const TRuleRow& row) const {
-        const uint8_t* c = coverage ? coverage->Row(row.index) : nullptr;
+        const uint8_t* c = coverage.Row(row.index);
         for (int32_t x = 0; x < row.width; ++x) {
             if (anyKept && keep.Kept(row.position.v, row.position.h + x))
                 row.result[x] = row.current[x];
             else
-                row.result[x] = c ? Mix(row.current[x], target, c[x]) : target;
+                row.result[x] = Mix(row.current[x], target, c[x]);
         }
     }
 };
@@ -40,11 +38,5 @@ TSetAirbrushOpacityAction::TSetAirbrushOpacityAction(TBufferImage& coverage, uin
                                                      bool startsStroke)
     : THostOpacityAction(coverage.Bounds(), startsStroke, kModified) {
     TSparingRule rule{TTileSource(coverage), target, {}, false};
-    Build(kCaptionIndex, rule);
-}
-
-TSetAirbrushOpacityAction::TSetAirbrushOpacityAction(uint8_t target)
-    : THostOpacityAction(THostDoc::Instance().Bounds(), true, kModified) {
-    TSparingRule rule{std::nullopt, target, {}, false};
     Build(kCaptionIndex, rule);
 }

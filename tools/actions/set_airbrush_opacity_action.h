@@ -1,7 +1,8 @@
 #pragma once
-// TSetAirbrushOpacityAction: the airbrush's erasing or restoring. Like TSetOpacityAction
-// (new = mix(old, target, c) under the coverage, or the target everywhere over the whole
-// document), except that pixels in the keep area stay as they are. Progress caption 1215.
+// TSetAirbrushOpacityAction: the airbrush's strokes, erasing or restoring. Like a stroke's
+// TSetOpacityAction (new = mix(old, target, c) under the coverage), except that pixels in the
+// keep area stay as they are. Progress caption 1215. (The airbrush's Apply to All is the
+// brush's plain TSetOpacityAction.)
 //
 // The coverage buffer is only read during construction and stays the caller's.
 
@@ -12,6 +13,4 @@ public:
     static constexpr int kCaptionIndex = 5; // string 1215
 
     TSetAirbrushOpacityAction(TBufferImage& coverage, uint8_t target, bool startsStroke);
-    // The whole document; starts a stroke.
-    explicit TSetAirbrushOpacityAction(uint8_t target);
 };

@@ -3,7 +3,7 @@
 #include "image/image_mode.h"
 #include "image/mix.h"
 #include "image/tile_walk.h"
-#include "tools/brush/brush_geometry.h"
+#include "image/brush_geometry.h"
 #include "tools/brush/sample_ring.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // stroke's bounding box in which each pixel says (0..255) how much the stroke covered it.
 //
 // Stamps. A brush (size s, edge e, strength) is rendered once per sub-pixel position: N × N
-// stamps (tools/brush/brush_geometry.h) built on first use. A stamp for position (i, j) has its
+// stamps (image/brush_geometry.h) built on first use. A stamp for position (i, j) has its
 // centre at (i / N, j / N) of pixel (0, 0), covers round(centre ± Ro) and holds, per pixel at
 // distance d from the centre (pixel centres at +0.5), (n + value) >> 8 where n is the next byte of
 // a fixed dither table and value is the strength inside the core, strength × exp(k (d − Rc)²) in

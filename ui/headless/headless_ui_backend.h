@@ -60,6 +60,8 @@ public:
     void QueueEvent(SessionEvent event) { events_.push_back(std::move(event)); }
     size_t PendingEvents() const { return events_.size(); }
     void SetDrainedExitCode(int code) { drainedExitCode_ = code; }
+    // A tablet for the queued packets to come from (none: they are a scripted pen's).
+    void SetTablet(std::optional<TabletDevice> tablet) { tablet_ = std::move(tablet); }
 
     // Observation.
     Framebuffer& FramebufferOf(ViewId view);
@@ -124,6 +126,7 @@ public:
     }
     void RebuildMenus(int tableVersion) override { menuRebuilds_.push_back(tableVersion); }
     framework::IProgressUi& Progress() override { return progress_; }
+    std::optional<TabletDevice> Tablet() const override { return tablet_; }
 
 private:
     class Xor;
@@ -153,6 +156,7 @@ private:
     std::deque<SessionEvent> events_;
     std::optional<int> quit_;
     int drainedExitCode_ = 0;
+    std::optional<TabletDevice> tablet_;
     std::map<ViewId, View> views_;
     ViewId nextView_ = 1;
     std::vector<ScrollRecord> scrolls_;

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace ui::win32 {
 
 namespace {
@@ -16,31 +18,44 @@ constexpr int kMargin = 4;
 class TProgressStrip::Bar final : public framework::IProgressBar {
 public:
     Bar(TProgressStrip& owner, HWND workWindow, const std::u16string& caption) : owner_(owner) {
-        RECT client{};
-        GetClientRect(workWindow, &client);
+        const RECT place = Place(workWindow);
         const int dpi = int(WindowDpi(workWindow));
-        const int height = Height(dpi);
-        const int margin = MulDiv(kMargin, dpi, 96);
-        strip_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_CLIPSIBLINGS, 0,
-                                 client.bottom - height, client.right, height, workWindow, nullptr,
-                                 nullptr, nullptr);
+        const int height = place.bottom - place.top;
+        const int width = place.right - place.left;
+        const int margin = std::min(MulDiv(kMargin, dpi, 96), height / 4);
+        strip_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_CLIPSIBLINGS, place.left,
+                                 place.top, width, height, workWindow, nullptr, nullptr, nullptr);
         if (!strip_)
             return;
-        const int captionWidth = MulDiv(kCaptionWidth, dpi, 96);
+        const int captionWidth = std::min(MulDiv(kCaptionWidth, dpi, 96), width / 3);
         const HWND text =
             CreateWindowExW(0, L"STATIC", reinterpret_cast<const wchar_t*>(caption.c_str()),
                             WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS,
                             margin, 0, captionWidth, height, strip_, nullptr, nullptr, nullptr);
         SendMessageW(text, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-        bar_ =
-            CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, margin + captionWidth,
-                            margin, client.right - captionWidth - 3 * margin, height - 2 * margin,
-                            strip_, nullptr, nullptr, nullptr);
+        bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE,
+                               margin + captionWidth, margin, width - captionWidth - 3 * margin,
+                               height - 2 * margin, strip_, nullptr, nullptr, nullptr);
         SendMessageW(bar_, PBM_SETRANGE32, 0, 100);
         SetWindowPos(strip_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         owner_.shown_ = strip_;
         UpdateWindow(strip_);
     }
+    // Over the window's child control 127 where it has one, else a strip along its bottom one
+    // scroll bar high; in the window's client coordinates.
+    static RECT Place(HWND workWindow) {
+        constexpr int kProgressSlot = 127;
+        RECT place{};
+        if (const HWND slot = GetDlgItem(workWindow, kProgressSlot)) {
+            GetWindowRect(slot, &place);
+            MapWindowPoints(nullptr, workWindow, reinterpret_cast<POINT*>(&place), 2);
+            return place;
+        }
+        GetClientRect(workWindow, &place);
+        place.top = place.bottom - GetSystemMetrics(SM_CYHSCROLL);
+        return place;
+    }
+
     ~Bar() override {
         if (!strip_)
             return;

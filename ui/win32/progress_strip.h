@@ -1,6 +1,7 @@
 #pragma once
-// TProgressStrip: the progress display of long work, a strip along the bottom edge of the work
-// window with the work's caption on the left and a progress bar filling the rest. The report
+// TProgressStrip: the progress display of long work, over the work window's child control 127
+// where it has one, else a strip along its bottom edge one scroll bar high, with the work's
+// caption on the left and a progress bar filling the rest. The report
 // asks for it only after the first second (base/progress_report.h), so short work never shows
 // it. Without a work window there is nowhere to show it and CreateBar answers null.
 //
@@ -14,9 +15,6 @@ namespace ui::win32 {
 
 class TProgressStrip final : public framework::IProgressUi {
 public:
-    // The strip's height for a window's dots per inch.
-    static int Height(int dpi) { return MulDiv(26, dpi, 96); }
-
     void SetWorkWindow(HWND window) { workWindow_ = window; }
     // The bar shown now, or null.
     HWND Shown() const { return shown_; }

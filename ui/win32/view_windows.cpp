@@ -126,7 +126,15 @@ LRESULT TViewWindows::OnViewMessage(ViewId id, HWND window, UINT message, WPARAM
         return 0;
     }
     case WM_MOUSEMOVE:
+        if (!view.leaveTracked) {
+            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, 0};
+            view.leaveTracked = TrackMouseEvent(&track) != FALSE;
+        }
         mouse(MousePhase::Drag, (wParam & MK_RBUTTON) != 0);
+        return 0;
+    case WM_MOUSELEAVE:
+        view.leaveTracked = false;
+        events_.Queue(MouseEvent{MousePhase::Leave, 0, 0, 0, false, ViewTarget{id, 0}});
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -164,8 +172,12 @@ LRESULT TViewWindows::OnViewMessage(ViewId id, HWND window, UINT message, WPARAM
         }
         return DefWindowProcW(window, message, wParam, lParam);
     case WM_CAPTURECHANGED:
-        if (captured_ == id && HWND(lParam) != window)
+        // Another window took the mouse during a drag (our own release has already forgotten
+        // the capture): the drag ends as cancelled.
+        if (captured_ == id && HWND(lParam) != window) {
             captured_.reset();
+            events_.Queue(MouseEvent{MousePhase::CaptureLost, 0, 0, 0, false, ViewTarget{id, 0}});
+        }
         return 0;
     case WM_CLOSE:
         // A navigator's close box: the session closes it through its own command.

@@ -83,7 +83,8 @@ private:
         HWND window = nullptr;
         IViewPainter* painter = nullptr;
         bool work = false;
-        VPoint size; // the client size last told to the session
+        VPoint size;               // the client size last told to the session
+        bool leaveTracked = false; // the system tells when the pointer leaves
     };
 
     static LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -45,20 +45,26 @@ bool IsAltRoutedKey(WPARAM key, bool overView) {
 
 } // namespace
 
-// A pen's packet as the session takes it: the pressure between 0 and 1 on the device's axis,
-// measured from the press mark while the cursor's pressure button is down (so that a pen whose
-// tip rests lightly reads no pressure), and the tip up or down.
-TabletPacket Win32UiBackend::TabletPacketOf(const platform::TabletPacketData& packet) const {
+// A pen's packet as the session takes it: the device's integers, unchanged. What the pressure
+// means (its axis, the cursor's pressure button) the session learns from Tablet().
+TabletPacket Win32UiBackend::TabletPacketOf(const platform::TabletPacketData& packet) {
+    return TabletPacket{packet.cursor, packet.buttons, packet.x, packet.y, packet.normalPressure};
+}
+
+std::optional<TabletDevice> Win32UiBackend::Tablet() const {
+    if (!tablet_)
+        return std::nullopt;
     const platform::TabletAxes axes = tablet_->Axes();
-    const platform::TabletCursorPressure cursor = tablet_->CursorPressure(packet.cursor);
-    int32_t low = axes.pressureMinimum;
-    if (cursor.buttonMask && (packet.buttons & cursor.buttonMask))
-        low = cursor.pressMark;
-    const int32_t range = axes.pressureMaximum - low;
-    const double pressure =
-        range > 0 ? std::clamp(double(packet.normalPressure - low) / range, 0.0, 1.0) : 0.0;
-    constexpr uint32_t kTip = 1;
-    return TabletPacket{pressure, (packet.buttons & kTip) == 0};
+    // The session may keep the description longer than the window keeps its context.
+    return TabletDevice{
+        axes.pressureMinimum, axes.pressureMaximum,
+        [context = std::weak_ptr<platform::WintabContext>(tablet_)](uint32_t cursor) {
+            const auto tablet = context.lock();
+            if (!tablet)
+                return TabletCursor{};
+            const platform::TabletCursorPressure pressure = tablet->CursorPressure(cursor);
+            return TabletCursor{pressure.buttonMask, pressure.pressMark};
+        }};
 }
 
 Win32UiBackend::Win32UiBackend(const TShellSetup& setup)
@@ -258,8 +264,10 @@ LRESULT Win32UiBackend::OnFrameMessage(HWND window, UINT message, WPARAM wParam,
         const bool active = LOWORD(wParam) != WA_INACTIVE;
         views_.ActivateWorkView(active);
         if (tablet_) {
-            tablet_->Enable(active);
-            tablet_->BringToTop(active);
+            if (active)
+                tablet_->Activate();
+            else
+                tablet_->Deactivate();
         }
         return DefWindowProcW(window, message, wParam, lParam);
     }

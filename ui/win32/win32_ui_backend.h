@@ -93,6 +93,7 @@ public:
     void FitWorkWindowAround(ViewId view, VPoint clientSize) override;
     void RebuildMenus(int tableVersion) override;
     framework::IProgressUi& Progress() override;
+    std::optional<TabletDevice> Tablet() const override;
 
     HWND WorkWindow() const { return frame_; }
 
@@ -114,7 +115,7 @@ private:
     void DeliverPending();
 
     TPaletteWindow& PaletteOf(int showCommand) const;
-    TabletPacket TabletPacketOf(const platform::TabletPacketData& packet) const;
+    static TabletPacket TabletPacketOf(const platform::TabletPacketData& packet);
 
     ILoopClient* client_ = nullptr;
     std::optional<int> quit_;
@@ -134,7 +135,7 @@ private:
         LONG left = 0;
     } paletteColumn_;
     std::unique_ptr<TProgressStrip> progress_;
-    std::unique_ptr<platform::WintabContext> tablet_;
+    std::shared_ptr<platform::WintabContext> tablet_; // shared: Tablet() hands out weak ones
 };
 
 } // namespace ui::win32
