@@ -3,7 +3,9 @@
 // selection. BM_DecodeOnly reads and decodes both files; BM_LoadDocument also builds the
 // document's channels from them. The files are written once, to the temporary folder; set
 // SELVAGE_PNG_BENCH_IMAGE and SELVAGE_PNG_BENCH_SELECTION to time other files instead (a real
-// photograph and its selection, say).
+// photograph and its selection, say). BM_Encode and BM_Decode time the codec alone, in memory,
+// on a 6000 x 4000 RGBA layer (the photograph-like picture with a soft-edged alpha, as a masked
+// layer is written), in megabytes of pixels per second.
 //
 // Run: build/release/bench/png_load_bench --benchmark_repetitions=3
 //        --benchmark_report_aggregates_only   (one command line)
@@ -104,6 +106,55 @@ void BM_LoadDocument(benchmark::State& state) {
     }
 }
 
+// The 24-megapixel RGBA layer, made once.
+const hostapp::Image& Layer() {
+    static const hostapp::Image layer = [] {
+        constexpr int32_t kWidth = 6000, kHeight = 4000;
+        hostapp::Image image{kWidth, kHeight, 4,
+                             std::vector<uint8_t>(size_t(kWidth) * kHeight * 4)};
+        for (int32_t v = 0; v < kHeight; ++v)
+            for (int32_t h = 0; h < kWidth; ++h) {
+                const double dv = (v - kHeight / 2) / 1500.0, dh = (h - kWidth / 2) / 2000.0;
+                const double inside = std::exp(-(dv * dv + dh * dh));
+                uint32_t grain = uint32_t(v) * 2654435761u ^ uint32_t(h) * 40503u;
+                grain = (grain ^ grain >> 15) * 2246822519u;
+                grain ^= grain >> 13;
+                const double base[3] = {220 * inside + 30 + 40 * std::sin(h / 97.0),
+                                        140 * inside + 60 + 30 * std::cos(v / 53.0),
+                                        200 * (1 - inside) + 20};
+                uint8_t* pixel = &image.pixels[(size_t(v) * kWidth + size_t(h)) * 4];
+                for (int c = 0; c < 3; ++c)
+                    pixel[c] = Clamp(base[c] + double((grain >> (8 * c)) & 7) - 4);
+                const double ev = (v - kHeight / 2) / 1400.0, eh = (h - kWidth / 2) / 2100.0;
+                pixel[3] = Clamp((1.0 - std::sqrt(ev * ev + eh * eh)) * 300.0);
+            }
+        return image;
+    }();
+    return layer;
+}
+
+void BM_Encode(benchmark::State& state) {
+    const hostapp::Image& layer = Layer();
+    size_t size = 0;
+    for (auto _ : state) {
+        const std::vector<uint8_t> png = hostapp::EncodePng(layer);
+        size = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(layer.pixels.size()));
+    state.counters["png_MB"] = double(size) / 1e6;
+}
+
+void BM_Decode(benchmark::State& state) {
+    const hostapp::Image& layer = Layer();
+    const std::vector<uint8_t> png = hostapp::EncodePng(layer);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hostapp::DecodePng(png, "layer.png").pixels.data());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(layer.pixels.size()));
+}
+
+BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,7 +2,7 @@
 # machine's own g++ (-m32, Debian g++-multilib). The programs run under qemu-i386 through
 # binfmt_misc (scripts/install-i386.sh), so ctest starts them like native ones.
 #
-# The i386 libraries (GoogleTest, pixman) are Debian's multiarch packages under
+# The i386 libraries (GoogleTest, pixman, zlib) are Debian's multiarch packages under
 # /usr/lib/i386-linux-gnu; naming that folder as the library architecture makes find_package
 # and find_library look there before the 64-bit ones.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ clang pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpixman-1-dev libstb-dev
+  libpixman-1-dev libstb-dev zlib1g-dev libz-mingw-w64-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   wine64 xvfb xauth x11-utils
   # A font with Chinese characters, for the Windows tier's session in Chinese.

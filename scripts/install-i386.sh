@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prepares this machine for the 32-bit x86 Linux build (preset i386) and makes its programs run:
-# the multilib compiler, qemu-i386, Debian's i386 GoogleTest and pixman, and a binfmt_misc entry
-# that hands i386 ELF programs to qemu-i386, so that ctest and our host start them like native
-# ones. Safe to run again: it only does what is missing.
+# the multilib compiler, qemu-i386, Debian's i386 GoogleTest, pixman and zlib, and a binfmt_misc
+# entry that hands i386 ELF programs to qemu-i386, so that ctest and our host start them like
+# native ones. Safe to run again: it only does what is missing.
 #
 # Exit status: 0 when i386 programs run here; 2 with a last line "SKIP i386: <reason>" when this
 # machine cannot run them (no privilege, no binfmt_misc); anything else is a real failure.
@@ -28,7 +28,7 @@ as_root() {
 }
 
 # The i386 libraries are multiarch packages beside the amd64 ones of install-deps.sh.
-packages=(g++-multilib qemu-user libgtest-dev:i386 libgmock-dev:i386 libpixman-1-dev:i386)
+packages=(g++-multilib qemu-user libgtest-dev:i386 libgmock-dev:i386 libpixman-1-dev:i386 zlib1g-dev:i386)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,8 +2,8 @@
 # Builds the presets and runs every suite: the native tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the pointer sampler's under ThreadSanitizer), the checks of the
 # Windows DLLs, the Windows tier under Wine, the 32-bit x86 build of the host and the plug-in's
-# tests under qemu-i386, and a short fuzzing run. Prints one line per stage; exits non-zero when
-# any stage fails.
+# tests under qemu-i386, every benchmark once briefly (release), and a short fuzzing run. Prints
+# one line per stage; exits non-zero when any stage fails.
 #
 # The plain debug build (the dev preset) is not built here: it compiles the same sources with
 # the same compiler and would run the same tests with less checking.
@@ -115,6 +115,8 @@ else
   status=1
 fi
 rm -f "$i386_log"
+# The benchmarks build in the release preset and each runs once briefly, so that they cannot rot.
+stage "benchmarks (release, each run once briefly)" scripts/bench.sh
 # The Windows tier mostly waits for Wine and its windows: the fuzzer runs meanwhile.
 if [ -x tests/windows/wine_tier.sh ]; then
   start_stage "windows tier (wine64)" env SELVAGE_NATIVE_HOST=build/asan/host/selvage-host \

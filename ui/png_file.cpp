@@ -1,34 +1,14 @@
 #include "ui/png_file.h"
 
+#include "png/png_codec.h"
+
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
-
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-// Private to this file: the host has its own copy of the codec.
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STBI_WRITE_NO_STDIO
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace ui {
 
@@ -43,25 +23,19 @@ std::vector<uint8_t> EncodeRgb(const Framebuffer& pixels) {
         rgb[i * 3 + 1] = from[i * 4 + 1];
         rgb[i * 3 + 2] = from[i * 4 + 2];
     }
-    std::vector<uint8_t> png;
-    auto sink = [](void* context, void* data, int size) {
-        auto* bytes = static_cast<std::vector<uint8_t>*>(context);
-        const auto* begin = static_cast<const uint8_t*>(data);
-        bytes->insert(bytes->end(), begin, begin + size);
-    };
-    if (!stbi_write_png_to_func(sink, &png, pixels.Width(), pixels.Height(), 3, rgb.data(),
-                                pixels.Width() * 3))
-        png.clear();
-    return png;
+    return png::Encode(png::Image{pixels.Width(), pixels.Height(), 3, std::move(rgb)});
 }
 
 } // namespace
 
 std::optional<std::string> WritePngSnapshot(const Framebuffer& pixels,
                                             const std::filesystem::path& file) {
-    const std::vector<uint8_t> png = EncodeRgb(pixels);
-    if (png.empty())
-        return "the picture could not be encoded";
+    std::vector<uint8_t> png;
+    try {
+        png = EncodeRgb(pixels);
+    } catch (const std::bad_alloc&) {
+        return "not enough memory to encode the picture";
+    }
     std::filesystem::path part = file;
     part += ".part";
     {
@@ -90,26 +64,48 @@ TGrayPicture ReadGrayPng(const std::filesystem::path& file, int64_t maxPixels) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot open " + file.string());
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (!in.eof() && in.fail())
         throw std::runtime_error("cannot read " + file.string());
     if (bytes.size() > size_t(INT32_MAX))
         throw std::runtime_error(file.string() + " is too large");
-    int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels))
-        throw std::runtime_error(file.string() + " is not a PNG picture");
-    if (int64_t(width) * int64_t(height) > maxPixels)
-        throw std::runtime_error(file.string() + " has more pixels than the document");
-    struct Free {
-        void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+    // The header is checked against the codec's own limits first, then the picture's size
+    // against the document's, before anything is allocated for its pixels.
+    const png::Limits limits;
+    try {
+        png::CheckHeader(bytes, limits);
+    } catch (const png::FormatError& error) {
+        if (std::strcmp(error.what(), "not a PNG file") == 0)
+            throw std::runtime_error(file.string() + " is not a PNG picture");
+        throw std::runtime_error(file.string() + " cannot be decoded: " + error.what());
+    }
+    auto bigEndian = [&](size_t at) {
+        return int64_t(bytes[at]) << 24 | int64_t(bytes[at + 1]) << 16 |
+               int64_t(bytes[at + 2]) << 8 | int64_t(bytes[at + 3]);
     };
-    const std::unique_ptr<stbi_uc, Free> pixels(
-        stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 1));
-    if (!pixels)
-        throw std::runtime_error(file.string() + " cannot be decoded: " + stbi_failure_reason());
-    TGrayPicture picture{width, height, {}};
-    picture.gray.assign(pixels.get(), pixels.get() + size_t(width) * size_t(height));
+    if (bigEndian(16) * bigEndian(20) > maxPixels)
+        throw std::runtime_error(file.string() + " has more pixels than the document");
+    png::Image image;
+    try {
+        image = png::Decode(bytes, limits);
+    } catch (const png::FormatError& error) {
+        throw std::runtime_error(file.string() + " cannot be decoded: " + error.what());
+    }
+    std::vector<uint8_t>().swap(bytes);
+    // Colours by their luminance, in integer weights that sum to 256; alpha is ignored.
+    TGrayPicture picture{image.width, image.height, {}};
+    const size_t count = size_t(image.width) * size_t(image.height);
+    const size_t n = size_t(image.channels);
+    if (n == 1) {
+        picture.gray = std::move(image.pixels);
+        return picture;
+    }
+    picture.gray.resize(count);
+    const uint8_t* from = image.pixels.data();
+    for (size_t i = 0; i < count; ++i, from += n)
+        picture.gray[i] =
+            n <= 2 ? from[0] : uint8_t((from[0] * 77 + from[1] * 150 + from[2] * 29) >> 8);
     return picture;
 }
 

@@ -13,7 +13,7 @@
 
 namespace ui {
 
-// Returns a one-line reason when the file cannot be written.
+// Returns a one-line reason when the file cannot be written (memory for the encoding included).
 std::optional<std::string> WritePngSnapshot(const Framebuffer& pixels,
                                             const std::filesystem::path& file);
 
@@ -24,9 +24,10 @@ struct TGrayPicture {
     std::vector<uint8_t> gray;
 };
 
-// Reads an 8-bit PNG of any colour type as gray (colours by their luminance; an alpha channel
-// is ignored). Files larger than `maxPixels` are refused before their pixels are decoded.
-// Throws std::runtime_error with a one-line reason.
+// Reads a PNG of any colour type at up to 8 bits as gray (colours by their luminance; an alpha
+// channel is ignored), through png/png_codec.h, which refuses damaged files. Files larger than
+// `maxPixels` are refused before their pixels are decoded. Throws std::runtime_error with a
+// one-line reason, std::bad_alloc when memory runs out.
 TGrayPicture ReadGrayPng(const std::filesystem::path& file, int64_t maxPixels);
 
 } // namespace ui

@@ -20,6 +20,8 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -181,6 +183,100 @@ bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path&
 #endif
 }
 
+// -- the lock that makes committing a set of outputs one step against other runs -----------------
+
+// An exclusive advisory lock on ".selvage.lock" in a folder, held from construction to
+// destruction; other runs committing into the folder wait for it. The holder removes the file
+// before letting go (an interruption removes it as it removes staging files), so no file stays
+// behind; a run that was waiting on a file removed under it takes the lock again on the new one.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : file_((folder.empty() ? std::filesystem::path(".") : folder) / ".selvage.lock") {
+#if defined(_WIN32)
+        // Windows removes the file when its last handle closes; while that is pending, opening
+        // it is refused for a moment.
+        for (int attempt = 0;; ++attempt) {
+            handle_ = CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                  nullptr);
+            if (handle_ != INVALID_HANDLE_VALUE)
+                break;
+            if (GetLastError() != ERROR_ACCESS_DENIED || attempt >= 5000)
+                Fail("cannot be created", SystemReason());
+            Sleep(1);
+        }
+        OVERLAPPED whole{};
+        if (!LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) {
+            const std::string reason = SystemReason();
+            CloseHandle(handle_);
+            Fail("cannot be locked", reason);
+        }
+#else
+        for (;;) {
+            descriptor_ = open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (descriptor_ < 0)
+                Fail("cannot be created", SystemReason());
+            int locked = -1;
+            do
+                locked = flock(descriptor_, LOCK_EX);
+            while (locked != 0 && errno == EINTR);
+            if (locked != 0) {
+                const std::string reason = SystemReason();
+                close(descriptor_);
+                Fail("cannot be locked", reason);
+            }
+            struct stat held {
+            }, named{};
+            if (fstat(descriptor_, &held) == 0 && lstat(file_.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                break;
+            close(descriptor_); // removed by the run before: lock the one there now
+        }
+        // Only a held lock may be removed by an interruption (a name that cannot be registered
+        // stays behind then, nothing worse).
+        registered_ = RegisterStaging(file_);
+#endif
+    }
+    ~FolderLock() {
+#if defined(_WIN32)
+        OVERLAPPED whole{};
+        UnlockFileEx(handle_, 0, 1, 0, &whole);
+        CloseHandle(handle_);
+#else
+        // Out of the registry first: once the file is gone, the name may be another run's lock.
+        if (registered_)
+            UnregisterStaging(file_);
+        unlink(file_.c_str());
+        close(descriptor_);
+#endif
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    // The reason of the system call that just failed.
+    static std::string SystemReason() {
+#if defined(_WIN32)
+        return std::system_category().message(int(GetLastError()));
+#else
+        return std::generic_category().message(errno);
+#endif
+    }
+    [[noreturn]] void Fail(const char* what, const std::string& reason) {
+        throw InputError(Name(file_), std::string(what) + ": " + reason);
+    }
+
+    std::filesystem::path file_;
+    bool registered_ = false;
+#if defined(_WIN32)
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int descriptor_ = -1;
+#endif
+};
+
 } // namespace
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& file, const ReadLimits& limits) {
@@ -265,6 +361,16 @@ void StagedFiles::Stage(const std::filesystem::path& file, const std::vector<uin
 }
 
 void StagedFiles::Commit() {
+    // Every folder the outputs go to is locked, in one order for every run, for all the renames.
+    std::vector<std::filesystem::path> folders;
+    for (const Entry& entry : entries_)
+        folders.push_back(entry.destination.parent_path());
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    std::vector<std::unique_ptr<FolderLock>> locks;
+    locks.reserve(folders.size());
+    for (const std::filesystem::path& folder : folders)
+        locks.push_back(std::make_unique<FolderLock>(folder));
     for (const Entry& entry : entries_) {
         if (!ReplaceFile(entry.staging, entry.destination))
             throw InputError(Name(entry.destination), "cannot be replaced");

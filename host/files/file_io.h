@@ -15,6 +15,11 @@
 // the handler removes every staging file still registered and then lets the signal end the
 // process. That registry is process-wide because signals are.
 //
+// Commit() holds an exclusive advisory lock (flock natively, LockFileEx on Windows) on a file
+// ".selvage.lock" in each output folder while it renames, so that runs committing onto the same
+// outputs at once replace them one set after the other: the outputs left always come from one
+// run. The lock file is removed when the commit is done.
+//
 // Host thread only (the signal handler only reads the registry).
 
 #include <cstddef>
@@ -50,7 +55,8 @@ public:
     // Writes the bytes to a new staging file beside `file`; throws InputError naming `file`
     // when that fails (no permission, a full disk), after removing the staging file.
     void Stage(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
-    // Renames every staged file onto its destination (replacing what is there).
+    // Renames every staged file onto its destination (replacing what is there), holding the
+    // output folders' locks; throws InputError naming a lock file that cannot be made or held.
     void Commit();
 
 private:

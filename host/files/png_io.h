@@ -1,22 +1,20 @@
 #pragma once
-// PNG files in and out (through stb_image and stb_image_write).
+// PNG files in and out of our host, through the PNG codec (png/png_codec.h, which says what it
+// reads and how it refuses a file).
 //
-// ReadPng accepts 8-bit PNGs of every colour type (gray, gray with alpha, RGB, RGB with alpha,
-// palette); it throws InputError naming the file for a missing or unreadable file, bytes that
-// are not a PNG, a damaged PNG (a chunk or image-data checksum that does not match, see
-// png_integrity.h), a corrupt PNG, 16-bit PNGs (the host keeps 8 bits per channel and will not
-// drop the low bits silently) and images over the limits below. The header is checked before
-// anything is allocated for the pixels, and files over kMaxPngBytes are not read to the end.
-// Running out of memory while decoding throws std::bad_alloc. ReadPngRows decodes the same
-// files with the same checks but hands the image over row by row, so that the decoded image is
-// never held whole (for the common kinds). EncodePng makes the bytes of an 8-bit PNG with 1 to 4
+// ReadPng throws InputError naming the file for a missing or unreadable file and for everything
+// the codec refuses, with the codec's words; images over the limits below are refused from
+// their header, before anything is allocated for the pixels, and files over kMaxPngBytes are
+// not read to the end. Running out of memory throws std::bad_alloc. ReadPngRows hands the image
+// over row by row (png::DecodeRows). EncodePng makes the bytes of an 8-bit PNG with 1 to 4
 // channels.
 //
 // Plain functions; any thread.
 
+#include "png/png_codec.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <vector>
 
 namespace hostapp {
@@ -27,24 +25,10 @@ constexpr int64_t kMaxImageSide = int64_t(1) << 24;
 constexpr int64_t kMaxImagePixels = int64_t(1) << 29;
 constexpr size_t kMaxPngBytes = size_t(INT32_MAX);
 
-struct Image {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t channels = 0;        // 1 gray, 2 gray + alpha, 3 RGB, 4 RGBA
-    std::vector<uint8_t> pixels; // row-major, interleaved
-
-    bool HasAlpha() const { return channels == 2 || channels == 4; }
-    bool IsGray() const { return channels <= 2; }
-};
+using Image = png::Image;
+using PngRowSink = png::RowSink;
 
 Image ReadPng(const std::filesystem::path& file);
-
-// Where ReadPngRows hands the image: `start` gets its shape (pixels empty) once every check of
-// ReadPng has passed, then `row` each row of width x channels interleaved samples, from the top.
-struct PngRowSink {
-    std::function<void(const Image& shape)> start;
-    std::function<void(int32_t y, const uint8_t* samples)> row;
-};
 void ReadPngRows(const std::filesystem::path& file, const PngRowSink& sink);
 Image DecodePng(const std::vector<uint8_t>& bytes, const std::filesystem::path& file);
 std::vector<uint8_t> EncodePng(const Image& image);

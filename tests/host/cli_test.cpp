@@ -4,13 +4,13 @@
 #include "host/cli/command_line.h"
 #include "host/files/file_io.h"
 #include "host/files/png_document.h"
-#include "host/files/png_integrity.h"
 #include "host/files/png_io.h"
 #include "host/files/work_path.h"
 #include "host/model/colour.h"
 #include "host/protocol/plugin_module.h"
 #include "host/testing/brush_session.h"
 #include "platform/dialog_script.h"
+#include "png/png_integrity.h"
 
 #include <gtest/gtest.h>
 
@@ -258,7 +258,7 @@ TEST_F(Cli, HostileInputIsRefusedAndLeavesEveryFileAsItWas) {
                           uint32_t(flipped[35]) << 8 | flipped[36];
     flipped[41 + idat / 2] ^= 0x10;
     setBigEndian(flipped, 41 + idat,
-                 hostapp::Crc32(std::span<const uint8_t>(flipped).subspan(37, idat + 4)));
+                 png::Crc32(std::span<const uint8_t>(flipped).subspan(37, idat + 4)));
     Write(dir / "flip.png", flipped);
     std::vector<uint8_t> huge = png; // a header announcing 16777216 x 64 pixels
     setBigEndian(huge, 16, 1u << 24);
@@ -557,6 +557,18 @@ TEST_F(Cli, ScriptedStrokesAndTrimapsMaskTheImage) {
         messages.find("line 2: " + In("small.png") + " is 10 x 10 pixels; the document is 60 x 40"),
         std::string::npos)
         << messages;
+
+    // An area picture is checked as every PNG the host reads is: a damaged one is refused.
+    std::vector<uint8_t> damaged = hostapp::EncodePng(MakeImage(60, 40, 1, Gray));
+    damaged[29] ^= 0x01; // the header chunk's checksum
+    Write(dir / "damaged.png", damaged);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run("view 60 40\narea keep " + In("damaged.png") + "\ncommand apply\n"), 2);
+    const std::string refused = ::testing::internal::GetCapturedStderr() + err;
+    EXPECT_NE(refused.find("line 2: " + In("damaged.png") +
+                           " cannot be decoded: damaged PNG (bad checksum in chunk IHDR)"),
+              std::string::npos)
+        << refused;
 }
 
 // A script is replayed on its own clock: each drag is one sample of the stroke, whatever the

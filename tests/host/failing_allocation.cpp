@@ -8,13 +8,15 @@
 
 #include "host/services/host.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-long gCounted = 0;
+// Counted from every thread (the PNG encoder deflates on two).
+std::atomic<long> gCounted = 0;
 
 long FailAt() {
     static const long at = [] {
@@ -41,7 +43,7 @@ struct CountReport {
     ~CountReport() {
         if (const char* file = std::getenv("SELVAGE_ALLOCATION_COUNT"))
             if (std::FILE* out = std::fopen(file, "w")) {
-                std::fprintf(out, "%ld\n", gCounted);
+                std::fprintf(out, "%ld\n", gCounted.load());
                 std::fclose(out);
             }
     }

@@ -90,6 +90,7 @@ protected:
         const auto before = Folder(work);
         const Outcome clean = RunHost(arguments, 0, count);
         EXPECT_TRUE(clean.exited) << "signal " << clean.code;
+        cleanCode = clean.code;
         const auto complete = Folder(work);
         // Start every failing run from the old outputs.
         auto restore = [&] {
@@ -131,6 +132,7 @@ protected:
     }
 
     fs::path dir;
+    int cleanCode = -1; // the last sweep's run without failures
 };
 
 TEST_F(FaultSweep, WorkpathFailsCleanlyAtEveryAllocation) {
@@ -153,6 +155,23 @@ TEST_F(FaultSweep, FilterFailsCleanlyAtEveryAllocation) {
                                  std::string("--mask-out"), (dir / "work" / "mask.png").string()})
         arguments.push_back(a);
     const long runs = Sweep(arguments, {"out.png", "mask.png"});
+    RecordProperty("runs", int(runs));
+}
+
+// A session that applies, so that both outputs are encoded and written while allocations fail.
+TEST_F(FaultSweep, ScriptedFilterFailsCleanlyAtEveryAllocation) {
+    const fs::path script = dir / "apply.txt";
+    const std::string text = "view 120 80\nanswer message yes\ncommand apply\n";
+    Write(script, std::vector<uint8_t>(text.begin(), text.end()));
+    std::vector<std::string> arguments{"filter"};
+    for (const std::string& a : Common())
+        arguments.push_back(a);
+    for (const std::string& a : {std::string("--script"), script.string(), std::string("--out"),
+                                 (dir / "work" / "out.png").string(), std::string("--mask-out"),
+                                 (dir / "work" / "mask.png").string()})
+        arguments.push_back(a);
+    const long runs = Sweep(arguments, {"out.png", "mask.png"});
+    EXPECT_EQ(cleanCode, 0) << "the session must apply and write both files";
     RecordProperty("runs", int(runs));
 }
 

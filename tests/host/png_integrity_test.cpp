@@ -1,7 +1,7 @@
 // The checksums of the PNG integrity check, against the values every PNG and zlib stream
 // carries.
 
-#include "host/files/png_integrity.h"
+#include "png/png_integrity.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@ std::span<const uint8_t> Bytes(std::string_view text) {
 
 TEST(PngChecksums, MatchTheKnownValuesWhateverTheLengthAndHowTheBytesAreSplit) {
     constexpr std::string_view fox = "The quick brown fox jumps over the lazy dog";
-    EXPECT_EQ(hostapp::Crc32(Bytes("")), 0u);
-    EXPECT_EQ(hostapp::Crc32(Bytes("123456789")), 0xCBF43926u);
-    EXPECT_EQ(hostapp::Crc32(Bytes(fox)), 0x414FA339u);
-    EXPECT_EQ(hostapp::Adler32(Bytes("Wikipedia")), 0x11E60398u);
+    EXPECT_EQ(png::Crc32(Bytes("")), 0u);
+    EXPECT_EQ(png::Crc32(Bytes("123456789")), 0xCBF43926u);
+    EXPECT_EQ(png::Crc32(Bytes(fox)), 0x414FA339u);
+    EXPECT_EQ(png::Adler32(Bytes("Wikipedia")), 0x11E60398u);
     for (size_t split = 0; split <= fox.size(); ++split) {
-        const uint32_t first = hostapp::Crc32(Bytes(fox.substr(0, split)));
-        EXPECT_EQ(hostapp::Crc32(Bytes(fox.substr(split)), first), 0x414FA339u) << split;
+        const uint32_t first = png::Crc32(Bytes(fox.substr(0, split)));
+        EXPECT_EQ(png::Crc32(Bytes(fox.substr(split)), first), 0x414FA339u) << split;
     }
 }
 
