@@ -137,21 +137,24 @@ void TPiecePass::Run(size_t count, const std::function<void(size_t piece)>& load
             continue;
         }
         // The next piece in order is stored once done; meanwhile this thread computes too.
+        // After a compute failed, the pieces before it are still stored, as one thread would
+        // have, and then its error goes on.
         std::exception_ptr error;
         size_t piece = count;
         {
             platform::MutexLock lock(board.mutex);
-            while (!board.error && !board.done[stored] && board.claimed >= board.loaded)
+            for (;;) {
+                if (board.error && stored == board.errorPiece) {
+                    error = board.error;
+                    break;
+                }
+                if (board.done[stored])
+                    break;
+                if (!board.error && board.claimed < board.loaded) {
+                    piece = board.claimed++;
+                    break;
+                }
                 board.changed.Wait(lock);
-            if (board.error) {
-                // Let the pieces being computed finish: a lower one may fail too.
-                while (std::any_of(board.done.begin() + ptrdiff_t(stored),
-                                   board.done.begin() + ptrdiff_t(board.claimed),
-                                   [](uint8_t d) { return d == 0; }))
-                    board.changed.Wait(lock);
-                error = board.error;
-            } else if (!board.done[stored]) {
-                piece = board.claimed++;
             }
         }
         if (error)

@@ -20,12 +20,13 @@
 // Since every piece is computed from its own inputs alone, the output does not depend on the
 // number of threads or on which thread computed what.
 //
-// Errors. When load or store throws (a host error, XCancel from the progress report), or a
-// compute throws on any thread (std::bad_alloc...), no further piece is started, the pieces
-// being computed are finished, every worker has stopped, and then the error goes on to the
-// caller from Run, on the calling thread. The pieces loaded and not stored are the caller's to
-// release (their slots), after Run returns. The error of a compute is the one of the lowest
-// piece that failed among those computed.
+// Errors. When load or store throws (a host error, XCancel from the progress report), no
+// further piece is started, the pieces being computed are finished, every worker stops, and
+// the error goes on to the caller from Run, on the calling thread. When a compute throws on
+// any thread (std::bad_alloc...), the pieces before it are still computed and stored, as with
+// one thread, and then the error goes on the same way (of several failing pieces, the lowest
+// one's). The pieces loaded and not stored are the caller's to release (their slots), after
+// Run returns.
 //
 // The number of threads is the pass's own (tests choose it), else the process-wide default:
 // the number of processors, or what SetDefaultPieceThreads set. Worker threads are started for
