@@ -66,11 +66,17 @@ void TBlurAction::Compute(const TBufferImage* coverage, int amountSetting) {
         return byCoverage[covered[size_t(v - rect.top) * size_t(rect.Width()) +
                                   size_t(h - rect.left)]];
     };
+    // Both passes filter every pixel of the rectangle with its kernel.
+    if (!coverage)
+        largestKernel_ = wholeKernel;
+    else
+        for (const uint8_t c : covered)
+            largestKernel_ = std::max(largestKernel_, int(byCoverage[c]));
+    // The filters run on several threads at once: they only read.
     const auto filter = [&](bool vertical) {
         return [&, vertical](const uint8_t* in, uint8_t* out, int32_t length, VPoint at) {
             for (int32_t i = 0; i < length; ++i) {
                 const int k = vertical ? kernelAt(at.v + i, at.h) : kernelAt(at.v, at.h + i);
-                largestKernel_ = std::max(largestKernel_, k);
                 const TBlurKernel& kernel = BlurKernel(k);
                 const uint8_t* centre = in + kMargin + i;
                 uint32_t s = uint32_t(*centre) * kernel.centre;
