@@ -12,25 +12,29 @@
 
 namespace {
 
-// New value = the result, except in the keep area.
+// New value = the result, except in the keep area. Tiles are computed on every processor.
 struct TResultRule {
-    const TBufferImage& result;
-    std::vector<uint8_t> pixels;
-    TKeepAreaRows keep;
-    bool anyKept = false;
-    int32_t width = 0;
+    struct TTile {
+        std::vector<uint8_t> pixels;
+        TKeepAreaRows keep;
+        bool anyKept = false;
+        int32_t width = 0;
+    };
 
-    bool BeginTile(const XRect& tile) {
-        pixels = ReadPixels(result, tile);
-        width = tile.Width();
-        anyKept = keep.Load(tile);
+    const TBufferImage& result;
+
+    bool BeginTile(const XRect& tile, TTile& state) const {
+        state.pixels = ReadPixels(result, tile);
+        state.width = tile.Width();
+        state.anyKept = state.keep.Load(tile);
         return true;
     }
-    void Row(const TRuleRow& row) const {
-        const uint8_t* r = pixels.data() + size_t(row.index) * size_t(width);
+    void Row(const TRuleRow& row, TTile& state, int32_t) const {
+        const uint8_t* r = state.pixels.data() + size_t(row.index) * size_t(state.width);
         for (int32_t x = 0; x < row.width; ++x)
-            row.result[x] =
-                anyKept && keep.Kept(row.position.v, row.position.h + x) ? row.current[x] : r[x];
+            row.result[x] = state.anyKept && state.keep.Kept(row.position.v, row.position.h + x)
+                                ? row.current[x]
+                                : r[x];
     }
 };
 
@@ -94,6 +98,6 @@ void TBlurAction::Compute(const TBufferImage* coverage, int amountSetting) {
         VerticalPass(across, rect, kMargin, std::max(1, tile.h / 2), result, filter(true),
                      progress);
     }
-    TResultRule rule{result, {}, {}, false, 0};
+    TResultRule rule{result};
     Build(kDifferenceCaptionIndex, rule);
 }
