@@ -24,8 +24,9 @@
 // is not touched) and the listeners are told.
 //
 // Lifetime: two process-wide objects, KeepArea() and DropArea(), created on first use. Host
-// thread only. The engine reads the areas only inside an operator scope, during which no tool
-// changes them.
+// thread only, except that the operators' threads read Samples() and what FlatSamples() gave
+// while an operator scope is open. The engine reads the areas only inside an operator scope,
+// during which no tool changes them.
 
 #include "image/pixel_buffer.h"
 #include "image/tiled_bitmap.h"
