@@ -8,12 +8,12 @@
 // Run: build/release/bench/keepdrop_bench --benchmark_repetitions=3
 //        --benchmark_report_aggregates_only   (one command line)
 
+#include "base/piece_pass.h"
 #include "host/testing/test_host.h"
 #include "hostapi/document_geometry.h"
 #include "hostdoc/host_doc.h"
 #include "image/buffer_image.h"
 #include "image/tile_walk.h"
-#include "base/piece_pass.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
 #include "keepdrop/keep_drop_scope.h"
