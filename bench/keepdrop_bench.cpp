@@ -1,12 +1,14 @@
 // Throughput of the keep/drop operators on an RGB 6000 x 4000 document: every operator over the
 // whole document, tile by tile as the magic tools walk it (BeginArea, rows, EndArea), with
 // 1, 4 and 16 colours on each side, without and with keep and drop areas (the areas' bits and
-// local colours are read per tile inside the timing, as a stroke reads them). Also the time
+// local colours are read per tile inside the timing, as a stroke reads them), on 1 and 2
+// threads (wall-clock times, with the process's CPU time beside them). Also the time
 // of the local colours of one 128 x 128 tile, near the areas' edges and far from them.
 //
 // Run: build/release/bench/keepdrop_bench --benchmark_repetitions=3
 //        --benchmark_report_aggregates_only   (one command line)
 
+#include "base/piece_pass.h"
 #include "host/testing/test_host.h"
 #include "hostapi/document_geometry.h"
 #include "hostdoc/host_doc.h"
@@ -146,8 +148,9 @@ Environment& Env() {
 
 enum Kind { kNone, kKeep, kDrop, kKeepAndDrop, kDecontaminate, kRestoreColour };
 
-// range(0): the operator, range(1): colours per side, range(2): areas.
+// range(0): the operator, range(1): colours per side, range(2): areas, range(3): threads.
 void BM_Operator(benchmark::State& state) {
+    const TScopedPieceThreads threads(int32_t(state.range(3)));
     Environment& env = Env();
     const Kind kind = Kind(state.range(0));
     const int n = int(state.range(1));
@@ -169,14 +172,16 @@ void BM_Operator(benchmark::State& state) {
 }
 
 void Operators(benchmark::internal::Benchmark* b) {
-    b->Args({kNone, 0, 0});
-    for (int areas : {0, 1})
-        for (Kind kind : {kKeep, kDrop, kKeepAndDrop, kDecontaminate})
-            for (int n : {1, 4, 16})
-                b->Args({kind, n, areas});
-    b->Args({kRestoreColour, 4, 0});
-    b->ArgNames({"op", "colours", "areas"});
-    b->Unit(benchmark::kMillisecond)->Iterations(1);
+    for (int threads : {1, 2}) {
+        b->Args({kNone, 0, 0, threads});
+        for (int areas : {0, 1})
+            for (Kind kind : {kKeep, kDrop, kKeepAndDrop, kDecontaminate})
+                for (int n : {1, 4, 16})
+                    b->Args({kind, n, areas, threads});
+        b->Args({kRestoreColour, 4, 0, threads});
+    }
+    b->ArgNames({"op", "colours", "areas", "threads"});
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
 }
 BENCHMARK(BM_Operator)->Apply(Operators);
 
@@ -212,8 +217,13 @@ void BM_KeepAndDropNoisy(benchmark::State& state) {
     state.counters["MP/s"] =
         benchmark::Counter(kMegapixels * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_KeepAndDropNoisy)->Arg(1)->Arg(4)->Arg(16)->ArgName("colours")->Iterations(1)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_KeepAndDropNoisy)
+    ->ArgsProduct({{1, 4, 16}, {1, 2}})
+    ->ArgNames({"colours", "threads"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The local colours of one 128 x 128 tile, with the samples also given as a flat list as the
 // area gives them. range(0): 0 = a tile the keep ring crosses (propagation and smoothing);

@@ -9,7 +9,12 @@
 //  - choke, range(0) = distance in hundredths of a pixel: 50 (the default, a fractional step
 //    only) against a 3 × 3 erosion, 200 (two whole pixels) against a 5 × 5 erosion.
 // range(1): the mask, 0 a cut-out (mostly uniform tiles), 1 detailed (noise everywhere).
-// Each action is undone outside the timing.
+// range(2): the threads of the passes (1 or 2); times are wall-clock, with the process's CPU
+// time beside them. Each action is undone outside the timing.
+//
+// Also Apply Tool to All of the magic brush (the magic action over the whole document) with
+// 4 keep and 4 drop colours and keep and drop areas, without and with decontamination
+// (range(0)), on 1 and 2 threads (range(1)).
 //
 // Run: build/release/bench/mask_filter_bench --benchmark_repetitions=3
 //        --benchmark_report_aggregates_only   (one command line)
@@ -19,6 +24,13 @@
 #include "tools/actions/blur_action.h"
 #include "tools/actions/blur_kernels.h"
 #include "tools/actions/choke_action.h"
+#include "tools/actions/magic_tool_action.h"
+
+#include "../tests/keepdrop/area_paint.h"
+#include "base/piece_pass.h"
+#include "hostdoc/host_image.h"
+#include "keepdrop/keep_drop_lists.h"
+#include "keepdrop/parameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,12 +88,14 @@ template <class Make> void MakeAndDo(benchmark::State& state, Make make) {
 
 void BM_WholeBlur(benchmark::State& state) {
     Env(MaskKind(state.range(1)));
+    const TScopedPieceThreads threads(int32_t(state.range(2)));
     const int amount = int(state.range(0));
     MakeAndDo(state, [amount] { return std::make_unique<TBlurAction>(amount); });
 }
 
 void BM_WholeChoke(benchmark::State& state) {
     Env(MaskKind(state.range(1)));
+    const TScopedPieceThreads threads(int32_t(state.range(2)));
     const double distance = double(state.range(0)) / 100.0;
     MakeAndDo(state, [distance] { return std::make_unique<TChokeAction>(distance); });
 }
@@ -89,17 +103,57 @@ void BM_WholeChoke(benchmark::State& state) {
 void BlurArgs(benchmark::internal::Benchmark* b) {
     for (int mask : {0, 1})
         for (int amount : {10, 40})
-            b->Args({amount, mask});
-    b->ArgNames({"BlAm", "mask"})->Unit(benchmark::kMillisecond);
+            for (int threads : {1, 2})
+                b->Args({amount, mask, threads});
+    b->ArgNames({"BlAm", "mask", "threads"})->Unit(benchmark::kMillisecond);
+    b->UseRealTime()->MeasureProcessCPUTime();
 }
 void ChokeArgs(benchmark::internal::Benchmark* b) {
     for (int mask : {0, 1})
         for (int distance : {50, 200})
-            b->Args({distance, mask});
-    b->ArgNames({"hundredths", "mask"})->Unit(benchmark::kMillisecond);
+            for (int threads : {1, 2})
+                b->Args({distance, mask, threads});
+    b->ArgNames({"hundredths", "mask", "threads"})->Unit(benchmark::kMillisecond);
+    b->UseRealTime()->MeasureProcessCPUTime();
 }
 BENCHMARK(BM_WholeBlur)->Apply(BlurArgs);
 BENCHMARK(BM_WholeChoke)->Apply(ChokeArgs);
+
+// Keep colours from the subject, drop colours from the background, and a keep and a drop band
+// across the subject's edge, made once.
+void SetMagicInputs() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    KeepList().Clear();
+    DropList().Clear();
+    for (int i = 0; i < 4; ++i) {
+        const auto k = benchdoc::Picture(kHeight / 2 - 300 + 150 * i, kWidth / 2 + 200 * i);
+        const auto d = benchdoc::Picture(100 + 900 * i, 100 + 40 * i);
+        KeepList().AddColour(
+            TKeepDropColour::FromPixel(std::array<uint8_t, 4>{k[0], k[1], k[2], 0}.data()));
+        DropList().AddColour(
+            TKeepDropColour::FromPixel(std::array<uint8_t, 4>{d[0], d[1], d[2], 0}.data()));
+    }
+    TInColourHostImage colours;
+    Paint(KeepArea(), colours, {1700, 2000, 2300, 2400}, [](int32_t, int32_t) { return true; });
+    Paint(DropArea(), colours, {1700, 200, 2300, 500}, [](int32_t, int32_t) { return true; });
+}
+
+void BM_MagicApplyToAll(benchmark::State& state) {
+    Env(MaskKind::CutOut);
+    SetMagicInputs();
+    DecontaminateParameter().SetValue(state.range(0) != 0);
+    const TScopedPieceThreads threads(int32_t(state.range(1)));
+    MakeAndDo(state, [] { return MakeMagicAction(nullptr, EditMode::Dual, true); });
+}
+BENCHMARK(BM_MagicApplyToAll)
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgNames({"deco", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 #if SELVAGE_BENCH_OPENCV
 

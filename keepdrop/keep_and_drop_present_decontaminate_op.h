@@ -22,7 +22,7 @@
 // The sums are kept in 64 bits, so every colour count gives the result the formulas mean. N
 // and W are never 0: every pair adds at least 1.
 //
-// Owned by the operator scope; host thread only.
+// Owned by the operator scope; one thread at a time (Clone for others).
 
 #include "keepdrop/colour_cache.h"
 #include "keepdrop/keep_and_drop_present_op.h"
@@ -35,6 +35,9 @@ public:
 
     void Process(const TKeepDropRow& row) override {
         ForChannels(Channels(), [&]<int N>() { Run<N>(row); });
+    }
+    std::unique_ptr<TKeepDropImp> Clone() const override {
+        return std::make_unique<TKeepAndDropPresentDecontaminateOp>(*this);
     }
 
 private:
@@ -78,8 +81,8 @@ private:
 
     template <int N> void Run(const TKeepDropRow& row) {
         const EditMode mode = Mode();
-        const TKeepDropContext::Row keepArea = Keep().RowAt(row.position, row.width);
-        const TKeepDropContext::Row dropArea = Drop().RowAt(row.position, row.width);
+        const TKeepDropContext::Row keepArea = SideRow(0, row.position, row.width);
+        const TKeepDropContext::Row dropArea = SideRow(1, row.position, row.width);
         for (int32_t x = 0; x < row.width; ++x) {
             const uint8_t* p = row.colour + ptrdiff_t(x) * row.colourStep;
             uint8_t* out = row.out + ptrdiff_t(x) * row.outStep;

@@ -45,13 +45,3 @@ TKeepAndDropPresentOp::TKeepAndDropPresentOp(const TKeepDropSetup& setup, TKeepD
         }
     keepScores_.assign(1 + keepList_, 0);
 }
-
-void TKeepAndDropPresentOp::BeginArea(const VRect& rect) {
-    keep_.BeginArea(rect, Channels(), Setup().colourTileSize);
-    drop_.BeginArea(rect, Channels(), Setup().colourTileSize);
-}
-
-void TKeepAndDropPresentOp::EndArea() {
-    keep_.EndArea();
-    drop_.EndArea();
-}

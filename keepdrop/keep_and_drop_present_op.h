@@ -29,7 +29,7 @@
 // score of a pixel without local colours depends on its colour alone and is remembered in a
 // colour cache (keepdrop/colour_cache.h).
 //
-// Owned by the operator scope; host thread only.
+// Owned by the operator scope; one thread at a time (Clone for others).
 
 #include "keepdrop/colour_cache.h"
 #include "keepdrop/keep_drop_context.h"
@@ -44,9 +44,10 @@ public:
     TKeepAndDropPresentOp(const TKeepDropSetup& setup, TKeepDropContext keep,
                           TKeepDropContext drop);
 
-    void BeginArea(const VRect& rect) override;
-    void EndArea() override;
     void Process(const TKeepDropRow& row) override { RunRow<false>(row); }
+    std::unique_ptr<TKeepDropImp> Clone() const override {
+        return std::make_unique<TKeepAndDropPresentOp>(*this);
+    }
 
     int32_t T0() const { return t0_; }
     int32_t T1() const { return t1_; }
@@ -258,12 +259,14 @@ protected:
 
     const TKeepDropContext& Keep() const { return keep_; }
     const TKeepDropContext& Drop() const { return drop_; }
+    int32_t SideCount() const override { return 2; }
+    const TKeepDropContext& Side(int32_t side) const override { return side == 0 ? keep_ : drop_; }
 
 private:
     template <int N, bool kColour> void Run(const TKeepDropRow& row) {
         const EditMode mode = Mode();
-        const TKeepDropContext::Row keepArea = keep_.RowAt(row.position, row.width);
-        const TKeepDropContext::Row dropArea = drop_.RowAt(row.position, row.width);
+        const TKeepDropContext::Row keepArea = SideRow(0, row.position, row.width);
+        const TKeepDropContext::Row dropArea = SideRow(1, row.position, row.width);
         for (int32_t x = 0; x < row.width; ++x) {
             const uint8_t* p = row.colour + ptrdiff_t(x) * row.colourStep;
             uint8_t n;

@@ -148,13 +148,16 @@ void TKeepDropArea::NoteFull() {
     full_ = BitAt(ReadTile(XRect::FromSize(bounds.TopLeft(), {1, 1})), bounds.top, bounds.left);
 }
 
-const TPixelBuffer& TKeepDropArea::TileColours(const XRect& tile) {
+const TPixelBuffer* TKeepDropArea::CachedTile(const XRect& tile) {
     const auto hit = std::find_if(cache_.begin(), cache_.end(),
                                   [&](const TCachedTile& entry) { return entry.tile == tile; });
-    if (hit != cache_.end()) {
-        cache_.splice(cache_.begin(), cache_, hit);
-        return cache_.front().colours;
-    }
+    if (hit == cache_.end())
+        return nullptr;
+    cache_.splice(cache_.begin(), cache_, hit);
+    return &cache_.front().colours;
+}
+
+std::span<const TSamplePoint> TKeepDropArea::FlatSamples() {
     if (flatStale_) {
         flat_.clear();
         flat_.reserve(samples_.size());
@@ -162,9 +165,21 @@ const TPixelBuffer& TKeepDropArea::TileColours(const XRect& tile) {
             flat_.push_back({at, colour});
         flatStale_ = false;
     }
-    cache_.push_front({tile, ComputeLocalColours(samples_, tile, sampleChannels_, flat_)});
+    return flat_;
+}
+
+void TKeepDropArea::CacheTile(const XRect& tile, TPixelBuffer colours) {
+    if (CachedTile(tile))
+        return;
+    cache_.push_front({tile, std::move(colours)});
     if (cache_.size() > kCachedTiles)
         cache_.pop_back();
+}
+
+const TPixelBuffer& TKeepDropArea::TileColours(const XRect& tile) {
+    if (const TPixelBuffer* cached = CachedTile(tile))
+        return *cached;
+    CacheTile(tile, ComputeLocalColours(samples_, tile, sampleChannels_, FlatSamples()));
     return cache_.front().colours;
 }
 

@@ -24,8 +24,9 @@
 // is not touched) and the listeners are told.
 //
 // Lifetime: two process-wide objects, KeepArea() and DropArea(), created on first use. Host
-// thread only. The engine reads the areas only inside an operator scope, during which no tool
-// changes them.
+// thread only, except that the operators' threads read Samples() and what FlatSamples() gave
+// while an operator scope is open. The engine reads the areas only inside an operator scope,
+// during which no tool changes them.
 
 #include "image/pixel_buffer.h"
 #include "image/tiled_bitmap.h"
@@ -36,6 +37,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class IOfflineImage;
@@ -98,6 +100,13 @@ public:
     // with SampleChannels() bytes per pixel) tile by tile. The area must have samples.
     void CopyLocalColours(const VRect& rect, VPoint tileSize, const TPixelCursor& to);
     size_t CachedTileCount() const { return cache_.size(); }
+
+    // For local colours computed elsewhere (keepdrop/keep_drop_context.h): the cached colours
+    // of the grid tile `tile`, or null; the samples as a list, valid until the samples
+    // change; and a computed tile to cache (the most recently used goes first).
+    const TPixelBuffer* CachedTile(const XRect& tile);
+    std::span<const TSamplePoint> FlatSamples();
+    void CacheTile(const XRect& tile, TPixelBuffer colours);
 
     void AddListener(TKeepDropAreaUI* listener);
     void RemoveListener(TKeepDropAreaUI* listener);

@@ -6,21 +6,47 @@
 //   - present: the area is not empty (a pixel inside it is decided outright);
 //   - area colour: the area has edge samples, so every pixel also gets a local colour, which
 //     goes before the list's colours as entry 0 of the side's colours.
-// For each rectangle of work (BeginArea) it reads the area's bits over the rectangle from the
-// area's channel, and its local colours; Row hands an operator the bits and local colours of
-// one row.
+// For each rectangle of work it reads the area's bits over the rectangle from the area's channel
+// and its local colours into a piece (TAreaPiece); Row hands an operator the bits and local
+// colours of one row of a piece.
 //
-// Owned by its operator; refers to the area, which outlives every scope. Host thread only.
+// Pieces are made in three steps so that the costly one can run on any thread:
+//   Read      (host thread) the bits, and the local colours of the tiles the area has cached;
+//   Complete  (any thread, on its own piece) computes the local colours of the other tiles;
+//   Keep      (host thread) hands those tiles to the area's cache.
+// The area must not change from Read to Keep (no tool changes it while a scope is open).
+//
+// A value type owned by its operator (and copied into the operator's copies for other
+// threads); refers to the area, which outlives every scope.
 
 #include "image/pixel_buffer.h"
 #include "image/tiled_bitmap.h"
 #include "keepdrop/edge_samples.h"
+#include "keepdrop/local_colours.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class TKeepDropArea;
 class TKeepDropList;
+
+// One side's area over one rectangle of work.
+struct TAreaPiece {
+    // A tile of local colours the area had not cached, computed by Complete.
+    struct TMissingTile {
+        XRect tile;
+        std::unique_ptr<TPixelBuffer> colours;
+    };
+
+    XRect rect;
+    std::unique_ptr<TBitTile> bits;      // null: no bits to read (no area, or a full one)
+    std::unique_ptr<TPixelBuffer> local; // null: no local colours
+    int32_t channels = 0;
+    std::vector<TMissingTile> missing;
+    const TEdgeSamples* samples = nullptr; // the area's, for the missing tiles
+    std::span<const TSamplePoint> flat;    // the same as a list
+};
 
 class TKeepDropContext {
 public:
@@ -54,13 +80,18 @@ public:
     const std::vector<TAreaColour>& ListColours() const { return colours_; }
     size_t ColourCount() const { return colours_.size() + (hasAreaColour_ ? 1 : 0); }
 
-    // Reads the area's bits and local colours over `rect`; `channels` bytes per local colour,
-    // tiles of `tileSize` for the local colours. Nothing to do without an area.
-    void BeginArea(const VRect& rect, int32_t channels, VPoint tileSize);
-    void EndArea();
-    // The row of `width` pixels from `position`; throws std::logic_error when the area is
-    // present and the row is not inside the current rectangle.
-    Row RowAt(VPoint position, int32_t width) const;
+    // The piece of `rect`: the area's bits, and the local colours the area has cached, with
+    // `channels` bytes per local colour and tiles of `tileSize`. Nothing to read without an
+    // area. Host thread.
+    TAreaPiece Read(const VRect& rect, int32_t channels, VPoint tileSize) const;
+    // Computes the piece's missing local colours. Any thread.
+    static void Complete(TAreaPiece& piece);
+    // Hands the tiles Complete computed to the area's cache. Host thread.
+    void Keep(TAreaPiece& piece) const;
+
+    // The row of `width` pixels from `position` of `piece`; throws std::logic_error when the
+    // area is present and the row is not inside the piece (or there is none).
+    Row RowAt(const TAreaPiece* piece, VPoint position, int32_t width) const;
 
 private:
     TKeepDropArea* area_;
@@ -68,8 +99,4 @@ private:
     bool hasAreaColour_;
     bool full_;
     std::vector<TAreaColour> colours_;
-    bool begun_ = false;
-    XRect rect_;
-    std::unique_ptr<TBitTile> bits_;
-    std::unique_ptr<TPixelBuffer> local_;
 };

@@ -11,9 +11,41 @@ TKeepDropImp::TKeepDropImp(const TKeepDropSetup& setup) : setup_(setup) {
         throw std::invalid_argument("colour tile size must be positive");
 }
 
-void TKeepDropImp::BeginArea(const VRect&) {}
+void TKeepDropImp::BeginArea(const VRect& rect) {
+    EndArea();
+    auto piece = ReadPiece(rect);
+    CompletePiece(*piece);
+    KeepPiece(*piece);
+    own_ = std::move(piece);
+    UsePiece(own_.get());
+}
 
-void TKeepDropImp::EndArea() {}
+void TKeepDropImp::EndArea() {
+    UsePiece(nullptr);
+    own_.reset();
+}
+
+std::unique_ptr<TOperatorPiece> TKeepDropImp::ReadPiece(const VRect& rect) const {
+    auto piece = std::make_unique<TOperatorPiece>();
+    piece->rect = XRect(rect);
+    for (int32_t side = 0; side < SideCount(); ++side)
+        piece->sides[side] = Side(side).Read(rect, Channels(), setup_.colourTileSize);
+    return piece;
+}
+
+void TKeepDropImp::CompletePiece(TOperatorPiece& piece) {
+    for (TAreaPiece& side : piece.sides)
+        TKeepDropContext::Complete(side);
+}
+
+void TKeepDropImp::KeepPiece(TOperatorPiece& piece) const {
+    for (int32_t side = 0; side < SideCount(); ++side)
+        Side(side).Keep(piece.sides[side]);
+}
+
+const TKeepDropContext& TKeepDropImp::Side(int32_t) const {
+    throw std::logic_error("an operator without areas has no sides");
+}
 
 void TKeepDropImp::ProcessPixel(uint8_t* out, const uint8_t* old, const uint8_t* colour,
                                 VPoint at) {

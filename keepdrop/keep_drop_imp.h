@@ -23,14 +23,24 @@
 // local colours of the rectangle; it does not lock the colour image, so it may be called while
 // the caller holds locks.
 //
+// Pieces: the same on several threads (keepdrop/operator_pass.h). The area data of a rectangle
+// is a piece (TOperatorPiece): ReadPiece reads it on the host thread, CompletePiece computes its
+// local colours on any thread, KeepPiece hands them to the areas' caches on the host thread.
+// Clone makes a copy of the operator for another thread: the same setup and colours with its
+// own scratch and caches; UsePiece gives it the piece its next rows lie in. BeginArea is those
+// steps in a row with a piece of the operator's own. An operator and each of its copies are
+// used by one thread at a time; pieces are read and kept only while the scope is open.
+//
 // Lifetime: owned by the outermost operator scope, which creates it when it opens and deletes
 // it when it closes. The operator refers to the process-wide lists' colours copied at creation
-// and to the areas (which no tool changes while a scope is open). Host thread only.
+// and to the areas (which no tool changes while a scope is open).
 
 #include "base/vrect.h"
 #include "keepdrop/edit_mode.h"
+#include "keepdrop/keep_drop_context.h"
 
 #include <cstdint>
+#include <memory>
 
 struct TKeepDropRow {
     uint8_t* out = nullptr;
@@ -53,15 +63,31 @@ struct TKeepDropSetup {
     VPoint colourTileSize{128, 128}; // the colour image's tiles (local colours are per tile)
 };
 
+// The area data of one rectangle of work: one piece per side of the operator.
+struct TOperatorPiece {
+    XRect rect;
+    TAreaPiece sides[2];
+};
+
 class TKeepDropImp {
 public:
     virtual ~TKeepDropImp() = default;
-    TKeepDropImp(const TKeepDropImp&) = delete;
     TKeepDropImp& operator=(const TKeepDropImp&) = delete;
 
     // Starts and ends the work on one rectangle (document coordinates).
     virtual void BeginArea(const VRect& rect);
     virtual void EndArea();
+
+    // The area data of `rect`, read from the host (host thread).
+    std::unique_ptr<TOperatorPiece> ReadPiece(const VRect& rect) const;
+    // Computes what the piece still lacks (any thread).
+    static void CompletePiece(TOperatorPiece& piece);
+    // Hands what CompletePiece computed to the areas' caches (host thread).
+    void KeepPiece(TOperatorPiece& piece) const;
+    // The piece the next rows lie in (null: none); the caller keeps it alive meanwhile.
+    void UsePiece(const TOperatorPiece* piece) { piece_ = piece; }
+    // A copy for another thread, with no piece in use.
+    virtual std::unique_ptr<TKeepDropImp> Clone() const = 0;
     // Computes one row.
     virtual void Process(const TKeepDropRow& row) = 0;
     // Computes one pixel at document point `at` (floods test pixels one by one).
@@ -77,6 +103,16 @@ public:
 protected:
     // Throws std::invalid_argument for a channel count outside 1..4 or a band outside 0..255.
     explicit TKeepDropImp(const TKeepDropSetup& setup);
+    // For Clone: the setup, no piece.
+    TKeepDropImp(const TKeepDropImp& other) : setup_(other.setup_) {}
+
+    // The sides whose areas the operator reads (0, 1 or 2 of them).
+    virtual int32_t SideCount() const { return 0; }
+    virtual const TKeepDropContext& Side(int32_t side) const;
+    // Side `side`'s row of the piece in use.
+    TKeepDropContext::Row SideRow(int32_t side, VPoint position, int32_t width) const {
+        return Side(side).RowAt(piece_ ? &piece_->sides[side] : nullptr, position, width);
+    }
 
     // Writes one output pixel for computed opacity `n`: the opacity combined with old's by the
     // edit mode and, with kColour, the colour restored toward the source colour `p` by as much
@@ -124,4 +160,6 @@ protected:
 
 private:
     TKeepDropSetup setup_;
+    const TOperatorPiece* piece_ = nullptr;
+    std::unique_ptr<TOperatorPiece> own_; // BeginArea's
 };

@@ -18,7 +18,7 @@
 // largest entry over its channels (or 255 minus that when restoring), which is the same
 // decision.
 //
-// Owned by the operator scope; host thread only.
+// Owned by the operator scope; one thread at a time (Clone for others).
 
 #include "keepdrop/edge_samples.h"
 #include "keepdrop/keep_drop_colour.h"
@@ -38,6 +38,9 @@ public:
     TNonePresentOp(const TKeepDropSetup& setup, const TKeepDropColour& reference);
 
     void Process(const TKeepDropRow& row) override { RunRow<false>(row); }
+    std::unique_ptr<TKeepDropImp> Clone() const override {
+        return std::make_unique<TNonePresentOp>(*this);
+    }
 
     bool RestoreFlag() const { return restore_; }
     uint8_t InsideValue() const { return inside_; }

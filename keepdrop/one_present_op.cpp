@@ -35,11 +35,3 @@ TOnePresentOp::TOnePresentOp(const TKeepDropSetup& setup, TKeepDropContext conte
         }
     }
 }
-
-void TOnePresentOp::BeginArea(const VRect& rect) {
-    context_.BeginArea(rect, Channels(), Setup().colourTileSize);
-}
-
-void TOnePresentOp::EndArea() {
-    context_.EndArea();
-}

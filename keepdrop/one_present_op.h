@@ -20,7 +20,7 @@
 // is opaque. TDropPresentOp (the drop side, band 255 − hi .. 255 − lo): n = distance opacity.
 // Both combine n with the old opacity by the edit mode.
 //
-// Owned by the operator scope; host thread only.
+// Owned by the operator scope; one thread at a time (Clone for others).
 
 #include "keepdrop/keep_drop_context.h"
 #include "keepdrop/keep_drop_imp.h"
@@ -31,9 +31,6 @@
 
 class TOnePresentOp : public TKeepDropImp {
 public:
-    void BeginArea(const VRect& rect) override;
-    void EndArea() override;
-
     uint32_t LowThreshold() const { return lowThreshold_; }
     uint32_t HighThreshold() const { return highThreshold_; }
     uint32_t Scale() const { return scale_; }
@@ -50,6 +47,9 @@ public:
 
 protected:
     TOnePresentOp(const TKeepDropSetup& setup, TKeepDropContext context, int32_t low, int32_t high);
+
+    int32_t SideCount() const override { return 1; }
+    const TKeepDropContext& Side(int32_t) const override { return context_; }
 
     template <bool kKeep, bool kColour> void RunSide(const TKeepDropRow& row) {
         ForChannels(Channels(), [&]<int N>() { Run<N, kKeep, kColour>(row); });
@@ -105,7 +105,7 @@ private:
 
     template <int N, bool kKeep, bool kColour> void Run(const TKeepDropRow& row) const {
         const EditMode mode = Mode();
-        const TKeepDropContext::Row area = context_.RowAt(row.position, row.width);
+        const TKeepDropContext::Row area = SideRow(0, row.position, row.width);
         for (int32_t x = 0; x < row.width; ++x) {
             const uint8_t* p = row.colour + ptrdiff_t(x) * row.colourStep;
             uint8_t opacity = 0;
@@ -143,6 +143,9 @@ public:
     TKeepPresentOp(const TKeepDropSetup& setup, TKeepDropContext keep)
         : TOnePresentOp(setup, std::move(keep), setup.low, setup.high) {}
     void Process(const TKeepDropRow& row) override { RunRow<false>(row); }
+    std::unique_ptr<TKeepDropImp> Clone() const override {
+        return std::make_unique<TKeepPresentOp>(*this);
+    }
 
 protected:
     template <bool kColour> void RunRow(const TKeepDropRow& row) { RunSide<true, kColour>(row); }
@@ -154,6 +157,9 @@ public:
     TDropPresentOp(const TKeepDropSetup& setup, TKeepDropContext drop)
         : TOnePresentOp(setup, std::move(drop), 255 - setup.high, 255 - setup.low) {}
     void Process(const TKeepDropRow& row) override { RunRow<false>(row); }
+    std::unique_ptr<TKeepDropImp> Clone() const override {
+        return std::make_unique<TDropPresentOp>(*this);
+    }
 
 protected:
     template <bool kColour> void RunRow(const TKeepDropRow& row) { RunSide<false, kColour>(row); }

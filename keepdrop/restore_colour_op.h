@@ -8,8 +8,8 @@
 // otherwise the stored colour stays. This is how restoring undoes earlier decontamination.
 //
 // Made for TNonePresentOp, TKeepPresentOp, TDropPresentOp and TKeepAndDropPresentOp (the
-// decontaminating operator writes colours itself). Owned by the operator scope; host thread
-// only.
+// decontaminating operator writes colours itself). Owned by the operator scope; one thread at a
+// time (Clone for others).
 
 #include "keepdrop/keep_drop_imp.h"
 
@@ -27,4 +27,7 @@ public:
     }
 
     void Process(const TKeepDropRow& row) override { this->template RunRow<true>(row); }
+    std::unique_ptr<TKeepDropImp> Clone() const override {
+        return std::make_unique<TRestoreColourOp>(*this);
+    }
 };

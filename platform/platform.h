@@ -221,12 +221,21 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// A thread of its own that runs `body` once, at above-normal priority. The destructor waits
-// until the body has returned, so whatever the body uses must outlive the object. The body
-// must not throw. The only thread the plug-in starts is the pointer sampler's.
+// How a worker thread is scheduled against the host's own thread.
+enum class ThreadPriority : int {
+    Normal,     // compute that shares the processors with the host thread
+    AboveNormal // the pointer sampler, which must not miss the pointer's moves
+};
+
+// A thread of its own that runs `body` once. The destructor waits until the body has returned,
+// so whatever the body uses must outlive the object. The body must not throw. The pointer
+// sampler runs one above normal priority; the piece passes (base/piece_pass.h) run their
+// workers at normal priority. Throws std::runtime_error (std::system_error natively) when the
+// system cannot start the thread.
 class WorkerThread {
 public:
-    explicit WorkerThread(std::function<void()> body);
+    explicit WorkerThread(std::function<void()> body,
+                          ThreadPriority priority = ThreadPriority::AboveNormal);
     ~WorkerThread();
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
@@ -236,6 +245,9 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+// The number of processors the system runs threads on (at least 1). Any thread.
+uint32_t ProcessorCount();
 
 // Suspends the calling thread (any thread).
 void SleepMilliseconds(uint32_t milliseconds);

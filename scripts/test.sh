@@ -81,10 +81,13 @@ stage "build win32 (Selvage.8bf)" build win32 selvage_dll
 stage "build win64 (Selvage64.8bf, selvage-host.exe)" build win64
 stage "build asan" build asan
 stage "tests asan" ctest_preset asan
-# The pointer sampler is the one place where two threads meet: its tests run under
-# ThreadSanitizer, building only their own target.
-stage "build tsan (sampler)" sh -c 'cmake --preset tsan >/dev/null && cmake --build build/tsan -j "$1" --target sampler_tests' _ "$jobs"
-stage "tests tsan (sampler)" ctest --test-dir build/tsan --output-on-failure -R '^sampler_tests$'
+# Threads meet in the pointer sampler and in the piece passes that spread image work over the
+# processors (the pass itself, the operator pass, the magic actions, the blur and the choke):
+# their tests run under ThreadSanitizer.
+tsan_tests=(sampler_tests piece_pass_tests engine_tests action_tests tools_tests)
+stage "build tsan (threads)" sh -c 'cmake --preset tsan >/dev/null && cmake --build build/tsan -j "$0" --target "$@"' "$jobs" "${tsan_tests[@]}"
+stage "tests tsan (threads)" ctest --test-dir build/tsan --output-on-failure \
+  -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
 # The shipped Selvage.8bf is 32-bit code that never runs here: the same source with 4-byte
 # pointers and the 32-bit record layouts is built for i386 Linux and run under qemu-i386. Only
 # the host, the records and the images, the view geometry (whose rounding x87 arithmetic once

@@ -11,11 +11,12 @@ namespace platform {
 
 class WorkerThread::Impl {
 public:
-    explicit Impl(std::function<void()> body) : body_(std::move(body)) {
+    Impl(std::function<void()> body, ThreadPriority priority) : body_(std::move(body)) {
         thread_ = CreateThread(nullptr, 0, &Impl::Run, this, CREATE_SUSPENDED, nullptr);
         if (!thread_)
             throw std::runtime_error("CreateThread failed");
-        SetThreadPriority(thread_, THREAD_PRIORITY_ABOVE_NORMAL);
+        if (priority == ThreadPriority::AboveNormal)
+            SetThreadPriority(thread_, THREAD_PRIORITY_ABOVE_NORMAL);
         ResumeThread(thread_);
     }
     ~Impl() {
@@ -35,10 +36,16 @@ private:
     HANDLE thread_ = nullptr;
 };
 
-WorkerThread::WorkerThread(std::function<void()> body)
-    : impl_(std::make_unique<Impl>(std::move(body))) {}
+WorkerThread::WorkerThread(std::function<void()> body, ThreadPriority priority)
+    : impl_(std::make_unique<Impl>(std::move(body), priority)) {}
 
 WorkerThread::~WorkerThread() = default;
+
+uint32_t ProcessorCount() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors ? uint32_t(info.dwNumberOfProcessors) : 1u;
+}
 
 void SleepMilliseconds(uint32_t milliseconds) {
     ::Sleep(milliseconds);

@@ -2,14 +2,20 @@
 
 #include "tool_fixture.h"
 
+#include "base/os_error.h"
+#include "base/piece_pass.h"
 #include "hostdoc/host_image.h"
 #include "image/image_mode.h"
 #include "keepdrop/area_paint.h"
 #include "tools/actions/blur_action.h"
 #include "tools/actions/blur_kernels.h"
+#include "tools/actions/choke_action.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -113,6 +119,66 @@ TEST_F(BlurTest, WholeDocumentUsesOneKernelAndReplicatesAtTheEdges) {
     Mask().SetUniform(77);
     history.DoAction(std::make_unique<TBlurAction>(40));
     EXPECT_EQ(MaskBytes(), Bytes(size_t(kWidth * kHeight), 77));
+}
+
+// The separable passes run on every processor: blurs and chokes of a busy mask, whole and
+// under a stroke, give the same mask on 1, 2, 3 and 8 threads; a cancel on 8 threads leaves it
+// as it was.
+struct TSeparableCase {
+    const char* name;
+    std::function<std::unique_ptr<FAction>(TBufferImage& coverage)> make;
+};
+
+class SeparableThreads : public ToolFixture, public ::testing::WithParamInterface<TSeparableCase> {
+protected:
+    SeparableThreads() {
+        Mask().Fill([](int32_t v, int32_t h) {
+            return uint8_t(((v / 7) * (h / 5)) % 3 == 0 ? 255 : (v * 13 + h * 7) & 255);
+        });
+        coverage = Coverage({20, 30, 150, 220},
+                            [](int32_t v, int32_t h) { return uint8_t((v * 3 + h * 5) | 1); });
+    }
+    std::unique_ptr<TBufferImage> coverage;
+};
+
+TEST_P(SeparableThreads, SameMaskForAnyNumberOfThreads) {
+    const Bytes before = MaskBytes();
+    Bytes first;
+    for (int32_t threads : {1, 2, 3, 8}) {
+        const TScopedPieceThreads scoped(threads);
+        history.DoAction(GetParam().make(*coverage));
+        const Bytes after = MaskBytes();
+        if (first.empty()) {
+            first = after;
+            EXPECT_NE(after, before) << "nothing changed";
+        } else {
+            EXPECT_TRUE(after == first) << GetParam().name << ": " << threads << " threads differ";
+        }
+        history.Undo();
+        ASSERT_EQ(MaskBytes(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, SeparableThreads,
+    ::testing::Values(
+        TSeparableCase{"WholeBlur",
+                       [](TBufferImage&) { return std::make_unique<TBlurAction>(33); }},
+        TSeparableCase{"StrokeBlur",
+                       [](TBufferImage& c) { return std::make_unique<TBlurAction>(c, 40, true); }},
+        TSeparableCase{"Choke", [](TBufferImage&) { return std::make_unique<TChokeAction>(3.4); }},
+        TSeparableCase{"Spread",
+                       [](TBufferImage&) { return std::make_unique<TChokeAction>(-6.7); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SeparableThreads, CancelOnManyThreadsLeavesTheMaskAsItWas) {
+    const Bytes before = MaskBytes();
+    const TScopedPieceThreads scoped(8);
+    system.SetClockStep(400); // a second has passed after a few strips
+    system.QueueKey(platform::vk::Escape);
+    EXPECT_THROW(TBlurAction(40), XCancel);
+    EXPECT_EQ(MaskBytes(), before);
+    EXPECT_FALSE(history.CanUndo());
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 
 #include "mask_document_fixture.h"
 
+#include "base/os_error.h"
+#include "base/piece_pass.h"
 #include "framework/magnified_tool_view.h"
 #include "framework/tool.h"
 #include "hostdoc/host_doc.h"
+#include "hostdoc/host_image.h"
 #include "image/image_mode.h"
 #include "image/mix.h"
+#include "keepdrop/area_paint.h"
 #include "keepdrop/clicked_colour.h"
 #include "keepdrop/keep_drop_area.h"
 #include "keepdrop/keep_drop_lists.h"
@@ -171,6 +175,89 @@ TEST_F(MagicActionTest, ADecontaminatingStrokeUndoesColoursAndMaskByteForByte) {
     EXPECT_EQ(Colours(), colours);
     EXPECT_EQ(Mask().Bytes(), mask);
     EXPECT_FALSE(history.ColoursModified());
+}
+
+// A photograph-like document with keep and drop areas whose local colours vary, worked on by
+// each kind of magic action with 1, 2, 3 and 8 threads: the mask and colours come out the same
+// byte for byte, and undo brings back the document.
+constexpr int32_t kBigWidth = 300, kBigHeight = 230;
+
+struct TMagicCase {
+    const char* name;
+    bool decontaminate;
+    bool stroke;
+    EditMode mode;
+};
+
+class MagicActionThreads : public tooltest::MaskDocumentFixture,
+                           public ::testing::WithParamInterface<TMagicCase> {
+protected:
+    MagicActionThreads() : MaskDocumentFixture(kBigWidth, kBigHeight, {64, 64}) {
+        FillColours([](int32_t v, int32_t h) {
+            return std::array<uint8_t, 3>{uint8_t(v * 7 + h), uint8_t(h * 3 - v),
+                                          uint8_t((v * h) >> 4)};
+        });
+        Mask().Fill([](int32_t v, int32_t h) { return uint8_t(255 - ((v + h) & 63)); });
+        KeepList().AddColour(TKeepDropColour::FromPixel(kBlue.data()));
+        DropList().AddColour(TKeepDropColour::FromPixel(kRed.data()));
+        TInColourHostImage colours;
+        Paint(KeepArea(), colours, {0, 0, kBigHeight, kBigWidth}, [](int32_t v, int32_t h) {
+            return (v - 100) * (v - 100) + (h - 120) * (h - 120) < 900;
+        });
+        Paint(DropArea(), colours, {0, 0, kBigHeight, kBigWidth},
+              [](int32_t v, int32_t h) { return v + h < 40 || h > 270; });
+    }
+};
+
+TEST_P(MagicActionThreads, SameBytesForAnyNumberOfThreads) {
+    const TMagicCase c = GetParam();
+    DecontaminateParameter().SetValue(c.decontaminate ? 1 : 0);
+    const Bytes colours = Colours(), mask = MaskBytes();
+    Bytes first;
+    for (int32_t threads : {1, 2, 3, 8}) {
+        const TScopedPieceThreads scoped(threads);
+        // Local colours are computed afresh each time, by whichever thread gets a tile.
+        TInColourHostImage image;
+        KeepArea().Update({0, 0, kBigHeight, kBigWidth}, image);
+        DropArea().Update({0, 0, kBigHeight, kBigWidth}, image);
+        auto coverage = Coverage({10, 20, 200, 280},
+                                 [](int32_t v, int32_t h) { return uint8_t((v * 5 + h) | 1); });
+        history.DoAction(MakeMagicAction(c.stroke ? coverage.get() : nullptr, c.mode, true));
+        Bytes now = Colours();
+        const Bytes m = MaskBytes();
+        now.insert(now.end(), m.begin(), m.end());
+        if (first.empty()) {
+            first = now;
+            EXPECT_NE(m, mask) << c.name << ": the action changed nothing";
+        } else {
+            EXPECT_TRUE(now == first) << c.name << ": " << threads << " threads differ";
+        }
+        history.Undo();
+        ASSERT_EQ(Colours(), colours);
+        ASSERT_EQ(MaskBytes(), mask);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MagicActionThreads,
+    ::testing::Values(TMagicCase{"WholeMask", false, false, EditMode::Dual},
+                      TMagicCase{"WholeDecontaminating", true, false, EditMode::Erase},
+                      TMagicCase{"StrokeDecontaminating", true, true, EditMode::Erase},
+                      TMagicCase{"StrokeRestore", false, true, EditMode::Restore}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MagicActionThreads, CancelOnManyThreadsLeavesTheDocumentAsItWas) {
+    DecontaminateParameter().SetValue(1);
+    const Bytes colours = Colours(), mask = MaskBytes();
+    const int writes = host.PortWrites();
+    const TScopedPieceThreads scoped(8);
+    system.SetClockStep(400); // a second has passed after a few tiles
+    system.QueueKey(platform::vk::Escape);
+    EXPECT_THROW(MakeMagicAction(nullptr, EditMode::Erase, true), XCancel);
+    EXPECT_EQ(Colours(), colours);
+    EXPECT_EQ(MaskBytes(), mask);
+    EXPECT_EQ(host.PortWrites(), writes);
+    EXPECT_FALSE(history.CanUndo());
 }
 
 } // namespace

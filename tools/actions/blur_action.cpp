@@ -12,25 +12,29 @@
 
 namespace {
 
-// New value = the result, except in the keep area.
+// New value = the result, except in the keep area. Tiles are computed on every processor.
 struct TResultRule {
-    const TBufferImage& result;
-    std::vector<uint8_t> pixels;
-    TKeepAreaRows keep;
-    bool anyKept = false;
-    int32_t width = 0;
+    struct TTile {
+        std::vector<uint8_t> pixels;
+        TKeepAreaRows keep;
+        bool anyKept = false;
+        int32_t width = 0;
+    };
 
-    bool BeginTile(const XRect& tile) {
-        pixels = ReadPixels(result, tile);
-        width = tile.Width();
-        anyKept = keep.Load(tile);
+    const TBufferImage& result;
+
+    bool BeginTile(const XRect& tile, TTile& state) const {
+        state.pixels = ReadPixels(result, tile);
+        state.width = tile.Width();
+        state.anyKept = state.keep.Load(tile);
         return true;
     }
-    void Row(const TRuleRow& row) const {
-        const uint8_t* r = pixels.data() + size_t(row.index) * size_t(width);
+    void Row(const TRuleRow& row, TTile& state, int32_t) const {
+        const uint8_t* r = state.pixels.data() + size_t(row.index) * size_t(state.width);
         for (int32_t x = 0; x < row.width; ++x)
-            row.result[x] =
-                anyKept && keep.Kept(row.position.v, row.position.h + x) ? row.current[x] : r[x];
+            row.result[x] = state.anyKept && state.keep.Kept(row.position.v, row.position.h + x)
+                                ? row.current[x]
+                                : r[x];
     }
 };
 
@@ -66,11 +70,17 @@ void TBlurAction::Compute(const TBufferImage* coverage, int amountSetting) {
         return byCoverage[covered[size_t(v - rect.top) * size_t(rect.Width()) +
                                   size_t(h - rect.left)]];
     };
+    // Both passes filter every pixel of the rectangle with its kernel.
+    if (!coverage)
+        largestKernel_ = wholeKernel;
+    else
+        for (const uint8_t c : covered)
+            largestKernel_ = std::max(largestKernel_, int(byCoverage[c]));
+    // The filters run on several threads at once: they only read.
     const auto filter = [&](bool vertical) {
         return [&, vertical](const uint8_t* in, uint8_t* out, int32_t length, VPoint at) {
             for (int32_t i = 0; i < length; ++i) {
                 const int k = vertical ? kernelAt(at.v + i, at.h) : kernelAt(at.v, at.h + i);
-                largestKernel_ = std::max(largestKernel_, k);
                 const TBlurKernel& kernel = BlurKernel(k);
                 const uint8_t* centre = in + kMargin + i;
                 uint32_t s = uint32_t(*centre) * kernel.centre;
@@ -88,6 +98,6 @@ void TBlurAction::Compute(const TBufferImage* coverage, int amountSetting) {
         VerticalPass(across, rect, kMargin, std::max(1, tile.h / 2), result, filter(true),
                      progress);
     }
-    TResultRule rule{result, {}, {}, false, 0};
+    TResultRule rule{result};
     Build(kDifferenceCaptionIndex, rule);
 }

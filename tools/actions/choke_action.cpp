@@ -67,40 +67,44 @@ void RunningExtreme(const uint8_t* in, uint8_t* out, int32_t count, int32_t wind
 
 // Over the whole document the new value is the choked one. Under a stroke it is
 // mix(base, choked, c) with `base` the stroke's snapshot, and the current value where the
-// coverage is 0. Keep-area pixels keep their value.
+// coverage is 0. Keep-area pixels keep their value. Tiles are computed on every processor.
 struct TChokeRule {
+    struct TTile {
+        std::vector<uint8_t> pixels, covered, original;
+        TKeepAreaRows keep;
+        bool anyKept = false;
+        int32_t width = 0;
+    };
+
     const TBufferImage& result;
     TBufferImage* coverage;
     const IOfflineImage* base;
-    std::vector<uint8_t> pixels, covered, original;
-    TKeepAreaRows keep;
-    bool anyKept = false;
-    int32_t width = 0;
 
-    bool BeginTile(const XRect& tile) {
+    bool BeginTile(const XRect& tile, TTile& state) const {
         if (coverage) {
-            covered = ReadPixels(*coverage, tile);
-            if (std::all_of(covered.begin(), covered.end(), [](uint8_t c) { return c == 0; }))
+            state.covered = ReadPixels(*coverage, tile);
+            if (std::all_of(state.covered.begin(), state.covered.end(),
+                            [](uint8_t c) { return c == 0; }))
                 return false;
-            original = ReadPixels(*base, tile);
+            state.original = ReadPixels(*base, tile);
         }
-        pixels = ReadPixels(result, tile);
-        width = tile.Width();
-        anyKept = keep.Load(tile);
+        state.pixels = ReadPixels(result, tile);
+        state.width = tile.Width();
+        state.anyKept = state.keep.Load(tile);
         return true;
     }
-    void Row(const TRuleRow& row) const {
-        const size_t start = size_t(row.index) * size_t(width);
+    void Row(const TRuleRow& row, TTile& state, int32_t) const {
+        const size_t start = size_t(row.index) * size_t(state.width);
         for (int32_t x = 0; x < row.width; ++x) {
             const size_t i = start + size_t(x);
-            if (anyKept && keep.Kept(row.position.v, row.position.h + x))
+            if (state.anyKept && state.keep.Kept(row.position.v, row.position.h + x))
                 row.result[x] = row.current[x];
             else if (!coverage)
-                row.result[x] = pixels[i];
-            else if (covered[i] == 0)
+                row.result[x] = state.pixels[i];
+            else if (state.covered[i] == 0)
                 row.result[x] = row.current[x];
             else
-                row.result[x] = Mix(original[i], pixels[i], covered[i]);
+                row.result[x] = Mix(state.original[i], state.pixels[i], state.covered[i]);
         }
     }
 };
@@ -180,6 +184,6 @@ void TChokeAction::Compute(const IOfflineImage& source, TBufferImage* coverage, 
         HorizontalPass(source, grown, margin, std::max(1, tile.v / 2), across, filter, progress);
         VerticalPass(across, rect, margin, std::max(1, tile.h / 2), result, filter, progress);
     }
-    TChokeRule rule{result, coverage, &source, {}, {}, {}, {}, false, 0};
+    TChokeRule rule{result, coverage, &source};
     Build(kDifferenceCaptionIndex, rule);
 }

@@ -39,7 +39,9 @@ protected:
     THostOpacityAction(const VRect& rect, bool startsStroke, uint8_t modifiedState);
 
     // Fills the difference buffer from the current working mask.
-    template <DifferenceRule Rule> void Build(int captionIndex, Rule& rule) {
+    template <class Rule>
+    requires DifferenceRule<Rule> || ParallelDifferenceRule<Rule>
+    void Build(int captionIndex, Rule& rule) {
         auto current = NewCurrentImage();
         BuildDifference(*current, *difference_, captionIndex, rule);
     }
@@ -59,7 +61,9 @@ protected:
     THostAction(const VRect& rect, bool startsStroke, uint8_t modifiedState, uint8_t colourState);
 
     // Fills the difference buffer from the current colours and mask.
-    template <DifferenceRule Rule> void Build(int captionIndex, Rule& rule) {
+    template <class Rule>
+    requires DifferenceRule<Rule> || ParallelDifferenceRule<Rule>
+    void Build(int captionIndex, Rule& rule) {
         auto current = NewCurrentImage();
         BuildDifference(*current, *difference_, captionIndex, rule);
     }

@@ -6,7 +6,8 @@
 //   keep.Load(tile);                      // false: no pixel of the tile is kept
 //   if (keep.Kept(v, h)) ...              // document coordinates inside the tile
 //
-// Host thread only; the keep area must not change while a tile is in use.
+// Load on the host thread; Kept on any thread. The keep area must not change while a tile is
+// in use.
 
 #include "image/tiled_bitmap.h"
 

@@ -5,66 +5,107 @@
 #include "hostdoc/host_image.h"
 #include "image/mix.h"
 #include "keepdrop/keep_drop_scope.h"
-#include "keepdrop/operator_area.h"
 #include "keepdrop/parameters.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
 
 // Runs the operator over each tile of the difference buffer, reading the host's colours, and
-// blends its result in by the coverage (or takes it whole without one).
+// blends its result in by the coverage (or takes it whole without one). Tiles are computed on
+// every processor: each thread runs the operator or a copy of it, on the tile's own area data.
 class TMagicRule {
 public:
+    struct TTile {
+        std::optional<TTileSource> coverage;
+        std::optional<TTileSource> colour;
+        std::unique_ptr<TOperatorPiece> area;
+    };
+
     TMagicRule(TKeepDropImp& op, IOfflineImage& colour, TBufferImage* coverage)
-        : op_(op), colour_(colour) {
-        if (coverage)
-            coverage_.emplace(*coverage);
+        : op_(op), colour_(colour), coverage_(coverage) {}
+
+    void PrepareWorkers(int32_t threads) {
+        workers_.clear();
+        workers_.push_back({&op_, nullptr, {}});
+        for (int32_t w = 1; w < threads; ++w) {
+            TWorker worker;
+            worker.copy = op_.Clone();
+            worker.op = worker.copy.get();
+            workers_.push_back(std::move(worker));
+        }
     }
 
-    bool BeginTile(const XRect& tile) {
-        area_.reset();
-        if (coverage_ && !coverage_->Load(tile))
-            return false;
-        colour_.Load(tile); // a black tile loads too; its rows are what the operator reads
-        area_.emplace(op_, tile);
+    bool BeginTile(const XRect& tile, TTile& state) {
+        state.area.reset();
+        if (coverage_) {
+            state.coverage.emplace(*coverage_);
+            if (!state.coverage->Load(tile))
+                return false;
+        }
+        state.colour.emplace(colour_);
+        state.colour->Load(tile); // a black tile loads too; its rows are what the operator reads
+        state.area = op_.ReadPiece(tile);
         return true;
     }
 
-    void Row(const TRuleRow& row) {
+    void Row(const TRuleRow& row, TTile& state, int32_t worker) const {
+        TWorker& w = workers_[size_t(worker)];
+        if (row.index == 0)
+            TKeepDropImp::CompletePiece(*state.area);
         const int32_t bytes = row.channels;
-        computed_.resize(size_t(row.width) * size_t(bytes));
+        w.computed.resize(size_t(row.width) * size_t(bytes));
         TKeepDropRow r;
-        r.out = computed_.data();
+        r.out = w.computed.data();
         r.outStep = bytes;
         r.old = row.current;
         r.oldStep = bytes;
-        r.colour = colour_.Row(row.index);
-        r.colourStep = op_.Channels();
+        r.colour = state.colour->Row(row.index);
+        r.colourStep = w.op->Channels();
         r.width = row.width;
         r.position = row.position;
-        op_.Process(r);
-        if (!coverage_) {
-            std::memcpy(row.result, computed_.data(), computed_.size());
+        w.op->UsePiece(state.area.get());
+        try {
+            w.op->Process(r);
+        } catch (...) {
+            w.op->UsePiece(nullptr);
+            throw;
+        }
+        w.op->UsePiece(nullptr);
+        if (!state.coverage) {
+            std::memcpy(row.result, w.computed.data(), w.computed.size());
             return;
         }
-        const uint8_t* c = coverage_->Row(row.index);
+        const uint8_t* c = state.coverage->Row(row.index);
         for (int32_t x = 0; x < row.width; ++x)
             for (int32_t k = 0; k < bytes; ++k) {
                 const size_t i = size_t(x) * size_t(bytes) + size_t(k);
-                row.result[i] = Mix(row.current[i], computed_[i], c[x]);
+                row.result[i] = Mix(row.current[i], w.computed[i], c[x]);
             }
     }
 
+    void EndTile(TTile& state) {
+        op_.KeepPiece(*state.area);
+        state.area.reset();
+    }
+
 private:
+    // A thread's operator (the scope's own for the calling thread, a copy for the others) and
+    // its scratch row.
+    struct TWorker {
+        TKeepDropImp* op = nullptr;
+        std::unique_ptr<TKeepDropImp> copy;
+        std::vector<uint8_t> computed;
+    };
+
     TKeepDropImp& op_;
-    TTileSource colour_;
-    std::optional<TTileSource> coverage_;
-    std::optional<TOperatorArea> area_; // the operator's work on the current tile
-    std::vector<uint8_t> computed_;
+    IOfflineImage& colour_;
+    TBufferImage* coverage_;
+    mutable std::vector<TWorker> workers_;
 };
 
 // What a magic action reads while it is built: the current target (mask, or colours and mask),

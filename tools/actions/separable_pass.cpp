@@ -13,49 +13,88 @@ void Advance(TPassProgress& progress, int64_t pixels) {
 
 } // namespace
 
+namespace {
+
+// One strip between its reading and its writing.
+struct TStrip {
+    std::vector<uint8_t> in, out;
+};
+
+} // namespace
+
 void HorizontalPass(const IOfflineImage& source, const XRect& rect, int32_t margin,
                     int32_t stripRows, IOfflineImage& target, const TLineFilter& filter,
-                    TPassProgress& progress) {
+                    TPassProgress& progress, const TPiecePass& pass) {
+    if (rect.IsEmpty())
+        return;
     const int32_t width = rect.Width(), inWidth = width + 2 * margin;
-    std::vector<uint8_t> in, out;
-    for (int32_t top = rect.top; top < rect.bottom; top += stripRows) {
-        const int32_t rows = std::min(stripRows, rect.bottom - top);
-        in.resize(size_t(rows) * size_t(inWidth));
-        out.resize(size_t(rows) * size_t(width));
-        source.Read(VRect{top, rect.left - margin, top + rows, rect.right + margin},
-                    TPixelCursor{in.data(), 1, inWidth}, pad::Replicate);
-        for (int32_t i = 0; i < rows; ++i)
-            filter(in.data() + size_t(i) * size_t(inWidth), out.data() + size_t(i) * size_t(width),
-                   width, VPoint{top + i, rect.left});
-        target.Write(VRect{top, rect.left, top + rows, rect.right},
-                     TPixelCursor{out.data(), 1, width}, pad::Skip);
-        Advance(progress, int64_t(rows) * width);
-    }
+    const size_t count = size_t((rect.Height() + stripRows - 1) / stripRows);
+    std::vector<TStrip> slots(pass.Window());
+    const auto top = [&](size_t i) { return rect.top + int32_t(i) * stripRows; };
+    const auto rows = [&](size_t i) { return std::min(stripRows, rect.bottom - top(i)); };
+    pass.Run(
+        count,
+        [&](size_t i) {
+            TStrip& strip = slots[i % slots.size()];
+            strip.in.resize(size_t(rows(i)) * size_t(inWidth));
+            strip.out.resize(size_t(rows(i)) * size_t(width));
+            source.Read(VRect{top(i), rect.left - margin, top(i) + rows(i), rect.right + margin},
+                        TPixelCursor{strip.in.data(), 1, inWidth}, pad::Replicate);
+        },
+        [&](size_t i, int32_t) {
+            TStrip& strip = slots[i % slots.size()];
+            for (int32_t r = 0; r < rows(i); ++r)
+                filter(strip.in.data() + size_t(r) * size_t(inWidth),
+                       strip.out.data() + size_t(r) * size_t(width), width,
+                       VPoint{top(i) + r, rect.left});
+        },
+        [&](size_t i) {
+            TStrip& strip = slots[i % slots.size()];
+            target.Write(VRect{top(i), rect.left, top(i) + rows(i), rect.right},
+                         TPixelCursor{strip.out.data(), 1, width}, pad::Skip);
+            Advance(progress, int64_t(rows(i)) * width);
+        });
 }
 
 void VerticalPass(const IOfflineImage& source, const XRect& rect, int32_t margin,
                   int32_t stripColumns, IOfflineImage& target, const TLineFilter& filter,
-                  TPassProgress& progress) {
+                  TPassProgress& progress, const TPiecePass& pass) {
+    if (rect.IsEmpty())
+        return;
     const int32_t height = rect.Height(), inHeight = height + 2 * margin;
-    std::vector<uint8_t> in, out;
-    std::vector<uint8_t> column(static_cast<size_t>(inHeight)), line(static_cast<size_t>(height));
-    for (int32_t left = rect.left; left < rect.right; left += stripColumns) {
-        const int32_t columns = std::min(stripColumns, rect.right - left);
-        in.resize(size_t(inHeight) * size_t(columns));
-        out.resize(size_t(height) * size_t(columns));
-        source.Read(VRect{rect.top - margin, left, rect.bottom + margin, left + columns},
-                    TPixelCursor{in.data(), 1, columns}, pad::Replicate);
-        for (int32_t x = 0; x < columns; ++x) {
-            for (int32_t y = 0; y < inHeight; ++y)
-                column[size_t(y)] = in[size_t(y) * size_t(columns) + size_t(x)];
-            filter(column.data(), line.data(), height, VPoint{rect.top, left + x});
-            for (int32_t y = 0; y < height; ++y)
-                out[size_t(y) * size_t(columns) + size_t(x)] = line[size_t(y)];
-        }
-        target.Write(VRect{rect.top, left, rect.bottom, left + columns},
-                     TPixelCursor{out.data(), 1, columns}, pad::Skip);
-        Advance(progress, int64_t(height) * columns);
-    }
+    const size_t count = size_t((rect.Width() + stripColumns - 1) / stripColumns);
+    std::vector<TStrip> slots(pass.Window());
+    const auto left = [&](size_t i) { return rect.left + int32_t(i) * stripColumns; };
+    const auto columns = [&](size_t i) { return std::min(stripColumns, rect.right - left(i)); };
+    pass.Run(
+        count,
+        [&](size_t i) {
+            TStrip& strip = slots[i % slots.size()];
+            strip.in.resize(size_t(inHeight) * size_t(columns(i)));
+            strip.out.resize(size_t(height) * size_t(columns(i)));
+            source.Read(
+                VRect{rect.top - margin, left(i), rect.bottom + margin, left(i) + columns(i)},
+                TPixelCursor{strip.in.data(), 1, columns(i)}, pad::Replicate);
+        },
+        [&](size_t i, int32_t) {
+            TStrip& strip = slots[i % slots.size()];
+            const size_t n = size_t(columns(i));
+            std::vector<uint8_t> column(static_cast<size_t>(inHeight)),
+                line(static_cast<size_t>(height));
+            for (size_t x = 0; x < n; ++x) {
+                for (int32_t y = 0; y < inHeight; ++y)
+                    column[size_t(y)] = strip.in[size_t(y) * n + x];
+                filter(column.data(), line.data(), height, VPoint{rect.top, left(i) + int32_t(x)});
+                for (int32_t y = 0; y < height; ++y)
+                    strip.out[size_t(y) * n + x] = line[size_t(y)];
+            }
+        },
+        [&](size_t i) {
+            TStrip& strip = slots[i % slots.size()];
+            target.Write(VRect{rect.top, left(i), rect.bottom, left(i) + columns(i)},
+                         TPixelCursor{strip.out.data(), 1, columns(i)}, pad::Skip);
+            Advance(progress, int64_t(height) * columns(i));
+        });
 }
 
 std::vector<uint8_t> ReadPixels(const IOfflineImage& image, const XRect& rect) {

@@ -12,10 +12,17 @@
 // dropped). VerticalPass does the same with columns, in strips `stripColumns` wide. Both add
 // the pixels they filter to `progress`.
 //
+// The strips are read and written on the calling thread in order and filtered on every
+// processor (base/piece_pass.h): the filter is called from several threads at once and must
+// depend on its arguments alone. `source` and `target` must be different images (a strip is
+// read before the ones above it are written). The result is the same for any number of
+// threads; a cancel or an error stops every thread before it leaves the pass.
+//
 // The blur and the choke filter the mask with them, the path fill its coverage.
 //
-// Host thread only.
+// Host thread only (the filter: any thread).
 
+#include "base/piece_pass.h"
 #include "base/progress_report.h"
 #include "image/buffer_image.h"
 
@@ -33,10 +40,10 @@ struct TPassProgress {
 
 void HorizontalPass(const IOfflineImage& source, const XRect& rect, int32_t margin,
                     int32_t stripRows, IOfflineImage& target, const TLineFilter& filter,
-                    TPassProgress& progress);
+                    TPassProgress& progress, const TPiecePass& pass = TPiecePass());
 void VerticalPass(const IOfflineImage& source, const XRect& rect, int32_t margin,
                   int32_t stripColumns, IOfflineImage& target, const TLineFilter& filter,
-                  TPassProgress& progress);
+                  TPassProgress& progress, const TPiecePass& pass = TPiecePass());
 
 // The pixels of `rect` of a one-channel image, row after row (0 outside its bounds).
 std::vector<uint8_t> ReadPixels(const IOfflineImage& image, const XRect& rect);
