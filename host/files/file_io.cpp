@@ -106,6 +106,32 @@ void InstallInterruptCleanup() {
     (void)installed;
 }
 
+// Holds off the interrupting signals while a staging file is created and registered, so that
+// an interruption never falls between the two and leaves the file behind.
+class InterruptsHeld {
+public:
+#if defined(_WIN32)
+    InterruptsHeld() = default;
+#else
+    InterruptsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&held, signal);
+        sigprocmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~InterruptsHeld() {
+        sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    }
+
+private:
+    sigset_t previous_{};
+#endif
+public:
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+};
+
 // Registers a staging file; false when its path does not fit (it is then not staged).
 bool RegisterStaging(const std::filesystem::path& file) {
     const auto& text = file.native();
@@ -241,20 +267,23 @@ void StagedFiles::Stage(const std::filesystem::path& file, const std::vector<uin
     entries_.reserve(entries_.size() + 1);
     Entry entry{{}, file};
     int descriptor = -1;
-    for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt) {
-        entry.staging = StagingName(file);
-        errno = 0;
-        descriptor = CreateExclusive(entry.staging);
-        if (descriptor < 0 && errno != EEXIST)
-            break;
-    }
-    if (descriptor < 0)
-        throw InputError(Name(file), "cannot be written in its folder: " + SystemReason(errno));
-    if (!RegisterStaging(entry.staging)) {
-        CloseFile(descriptor);
-        std::error_code ignored;
-        std::filesystem::remove(entry.staging, ignored);
-        throw InputError(Name(file), "cannot be staged (path too long or too many outputs)");
+    {
+        const InterruptsHeld held;
+        for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt) {
+            entry.staging = StagingName(file);
+            errno = 0;
+            descriptor = CreateExclusive(entry.staging);
+            if (descriptor < 0 && errno != EEXIST)
+                break;
+        }
+        if (descriptor < 0)
+            throw InputError(Name(file), "cannot be written in its folder: " + SystemReason(errno));
+        if (!RegisterStaging(entry.staging)) {
+            CloseFile(descriptor);
+            std::error_code ignored;
+            std::filesystem::remove(entry.staging, ignored);
+            throw InputError(Name(file), "cannot be staged (path too long or too many outputs)");
+        }
     }
     entries_.push_back(std::move(entry));
     const bool wrote = WriteAll(descriptor, bytes);
