@@ -441,6 +441,14 @@ std::string Number(double value, const char* format) {
     return text;
 }
 
+// Why an image did not get done: how its child ended, and what it said last.
+std::string Reason(const Outcome& outcome) {
+    if (!outcome.exit)
+        return outcome.message;
+    const std::string exit = outcome.exit->Text();
+    return outcome.message == exit ? exit : exit + ": " + outcome.message;
+}
+
 std::string ReportLine(const Job& job, const Outcome& outcome) {
     std::string line = "{\"image\":" + JsonString(PathText(job.image)) +
                        ",\"status\":" + JsonString(outcome.status) + ",\"exit\":";
@@ -640,8 +648,7 @@ private:
             ++interrupted_;
         else {
             ++failed_;
-            std::string exit = outcome.exit ? outcome.exit->Text() + ": " : std::string();
-            failures_.push_back(PathText(job.image) + ": " + exit + outcome.message);
+            failures_.push_back(PathText(job.image) + ": " + Reason(outcome));
         }
         if (report_.is_open()) {
             report_ << ReportLine(job, outcome) << '\n';
@@ -652,8 +659,7 @@ private:
             err_ << "batch: " << finishedRuns_ << "/" << toRun_ << " " << outcome.status << " "
                  << PathText(job.image);
             if (outcome.status != "done")
-                err_ << ": " << (outcome.exit ? outcome.exit->Text() + ": " : "")
-                     << outcome.message;
+                err_ << ": " << Reason(outcome);
             else
                 err_ << " (" << Number(outcome.seconds, "%.1f") << " s)";
             err_ << "\n";

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -115,24 +115,29 @@ protected:
         return Host(arguments);
     }
 
+    // A field of a report line as written: a quoted string or a bare value.
+    static std::string Field(const std::string& line, const std::string& name) {
+        const std::string key = "\"" + name + "\":";
+        const size_t at = line.find(key);
+        if (at == std::string::npos)
+            return "<none>";
+        const size_t start = at + key.size();
+        const size_t end =
+            line[start] == '"' ? line.find('"', start + 1) + 1 : line.find_first_of(",}", start);
+        return line.substr(start, end - start);
+    }
+
     // The report's lines by image, each without its time.
     std::map<std::string, std::string> Report(const fs::path& file) const {
         std::map<std::string, std::string> lines;
         std::istringstream in(Read(file));
-        static const std::regex seconds(",\"seconds\":[0-9.]+");
-        static const std::regex image("\"image\":\"([^\"]*)\"");
         for (std::string line; std::getline(in, line);) {
-            std::smatch match;
-            EXPECT_TRUE(std::regex_search(line, match, image)) << line;
-            lines[match[1]] = std::regex_replace(line, seconds, "");
+            const std::string image = Field(line, "image");
+            const std::string seconds = ",\"seconds\":" + Field(line, "seconds");
+            line.erase(line.find(seconds), seconds.size());
+            lines[image.substr(1, image.size() - 2)] = line;
         }
         return lines;
-    }
-
-    static std::string Field(const std::string& line, const std::string& name) {
-        const std::regex field("\"" + name + "\":(\"[^\"]*\"|[^,}]*)");
-        std::smatch match;
-        return std::regex_search(line, match, field) ? match[1].str() : "<none>";
     }
 
     static std::vector<fs::path> StagingLeft(const fs::path& folder) {
@@ -177,8 +182,9 @@ TEST_F(Batch, ABadImageIsReportedAndTheOthersMatchSingleFilterRuns) {
         EXPECT_GT(dropped, 0.3) << line;
 
         // The same image through filter alone gives the same bytes.
-        Write(dir / "single.txt", std::regex_replace(std::string(kJob), std::regex("\\{stem\\}"),
-                                                     (dir / "in" / stem).string()));
+        std::string job = kJob;
+        job.replace(job.find("{stem}"), 6, (dir / "in" / stem).string());
+        Write(dir / "single.txt", job);
         const Result single = Host(
             {"filter", "--image", PathOf(stem), "--script", (dir / "single.txt").string(), "--out",
              (dir / "layer.png").string(), "--mask-out", (dir / "mask.png").string(), "--batch"});
@@ -283,7 +289,7 @@ TEST_F(Batch, AMissingTrimapFailsOnlyItsImage) {
 TEST_F(Batch, AnInterruptedRunLeavesNoStagingFilesAndResumes) {
     // Images large enough that the batch is still running when it is interrupted.
     for (int i = 0; i < 4; ++i)
-        WritePhoto(dir / "in", "p" + std::to_string(i), 700, 30 * i);
+        WritePhoto(dir / "in", "p" + std::to_string(i), 400, 30 * i);
     const fs::path report = dir / "r.jsonl";
     std::vector<std::string> words = {kHost.string(), "batch",
                                       "--module",     kModule.string(),
