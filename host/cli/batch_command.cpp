@@ -640,6 +640,7 @@ private:
     }
 
     void Record(const Job& job, const Outcome& outcome) {
+        ++recorded_;
         if (outcome.status == "done")
             ++done_;
         else if (outcome.status == "skipped")
@@ -656,7 +657,7 @@ private:
         }
         // Without a terminal, one plain line for every image that ran.
         if (!(terminal_ && progress_.Active()) && outcome.status != "skipped") {
-            err_ << "batch: " << finishedRuns_ << "/" << toRun_ << " " << outcome.status << " "
+            err_ << "batch: " << recorded_ << "/" << jobs_.size() << " " << outcome.status << " "
                  << PathText(job.image);
             if (outcome.status != "done")
                 err_ << ": " << Reason(outcome);
@@ -666,17 +667,24 @@ private:
         }
     }
 
+    // "batch: 7/20 images (2 skipped, 1 failed), 0.41/s, 0:32 left", at most four times a second.
     void ShowProgress() {
         if (!terminal_ || !progress_.Active())
             return;
+        if (Clock::now() - lastShown_ < std::chrono::milliseconds(250) &&
+            recorded_ == lastRecorded_)
+            return;
+        lastShown_ = Clock::now();
+        lastRecorded_ = recorded_;
         const double elapsed = SecondsSince(start_);
         std::string text =
-            "batch: " + std::to_string(finishedRuns_) + "/" + std::to_string(toRun_) + " images";
-        if (failed_)
-            text += ", " + std::to_string(failed_) + " failed";
+            "batch: " + std::to_string(recorded_) + "/" + std::to_string(jobs_.size()) + " images";
+        if (skipped_ || failed_)
+            text += " (" + std::to_string(skipped_) + " skipped, " + std::to_string(failed_) +
+                    " failed)";
         if (finishedRuns_ > 0 && elapsed > 0) {
             const double rate = double(finishedRuns_) / elapsed;
-            text += ", " + Number(rate * 60, "%.1f") + "/min, " +
+            text += ", " + Number(rate, "%.2f") + "/s, " +
                     Duration(double(toRun_ - finishedRuns_) / rate) + " left";
         }
         progress_.Show(text);
@@ -692,7 +700,8 @@ private:
     ProgressLine progress_;
     std::ofstream report_;
     Clock::time_point start_ = Clock::now();
-    size_t toRun_ = 0, finishedRuns_ = 0;
+    size_t toRun_ = 0, finishedRuns_ = 0, recorded_ = 0, lastRecorded_ = SIZE_MAX;
+    Clock::time_point lastShown_;
     size_t done_ = 0, skipped_ = 0, failed_ = 0, interrupted_ = 0, notStarted_ = 0;
     std::vector<std::string> failures_;
 };

@@ -111,7 +111,7 @@ void InstallInterruptCleanup() {
 class InterruptsHeld {
 public:
 #if defined(_WIN32)
-    InterruptsHeld() = default;
+    InterruptsHeld() {} // a console break is handled on its own thread
 #else
     InterruptsHeld() {
         sigset_t held;
