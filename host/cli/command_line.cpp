@@ -3,6 +3,7 @@
 #include "host/cli/batch_command.h"
 
 #include "host/cli/dialog_answerer.h"
+#include "host/cli/plugin_progress.h"
 #include "host/files/file_io.h"
 #include "host/files/input_error.h"
 #include "host/files/png_document.h"
@@ -358,7 +359,11 @@ int Filter(const Options& options, std::ostream& out, std::ostream& err,
     Channel* maskChannel = maskOutput ? FilterOutputChannel(document) : nullptr;
     if (maskOutput && !maskChannel)
         throw InputError("--mask-out", "the document has no channel a mask goes into");
-    const RunResult run = RunFilter(plugin.entry, document, host);
+    RunResult run;
+    {
+        const PluginProgress progress(host, "filter");
+        run = RunFilter(plugin.entry, document, host);
+    }
     if (run.result != 0)
         return Failed(err, "filter", run);
     StagedFiles staged;
@@ -405,7 +410,11 @@ int Select(const Options& options, std::ostream& out, std::ostream& err,
     const PluginDescription& plugin = FindPlugin(*module, "SELVAGESELECTION");
     host.interactivePicker = !options.count("--batch");
     const auto batch = Batch(options);
-    const RunResult run = RunSelection(plugin.entry, document, host);
+    RunResult run;
+    {
+        const PluginProgress progress(host, "select");
+        run = RunSelection(plugin.entry, document, host);
+    }
     if (run.result != 0)
         return Failed(err, "select", run);
     if (!document.Selection()) {
