@@ -28,11 +28,11 @@ namespace hostapp {
 
 namespace fs = std::filesystem;
 
-// A job's peak resident memory is close to this many bytes a pixel (measured with the release
-// build on RGB photos of 2 to 24 megapixels with a trimap: the document's tiled channels, the
-// working mask and its levels, the decoded PNGs and the encoded outputs), plus the program.
-constexpr uint64_t kJobBytesPerPixel = 40;
-constexpr uint64_t kJobBaseBytes = uint64_t(64) << 20;
+// A job's peak resident memory, measured with the release build on RGB photos with a trimap
+// (the trimap job of the README): 35 MB at 2 megapixels, 338 MB at 24, about 14 bytes a pixel
+// and 7 MB of program. The estimate leaves room for longer sessions (undo steps, brush strokes).
+constexpr uint64_t kJobBytesPerPixel = 20;
+constexpr uint64_t kJobBaseBytes = uint64_t(32) << 20;
 
 uint64_t BatchJobMemory(uint64_t pixels) {
     return kJobBaseBytes + pixels * kJobBytesPerPixel;
@@ -312,7 +312,9 @@ private:
 };
 
 // SIGINT, SIGTERM and SIGHUP set a flag for the run's loop while the batch runs; the previous
-// handlers come back afterwards.
+// handlers come back afterwards. The loop then asks the running children to end with SIGTERM
+// (a Ctrl-C on the terminal has reached them already) and waits for them: a child removes its
+// staging files when a signal ends it.
 volatile std::sig_atomic_t gInterrupt = 0;
 
 void OnInterrupt(int signal) {
@@ -326,8 +328,11 @@ public:
         struct sigaction action {};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
+        // A signal the caller chose to ignore stays ignored, here and in the children.
         for (size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &action, &previous_[i]);
+            if (sigaction(kSignals[i], nullptr, &previous_[i]) == 0 &&
+                previous_[i].sa_handler != SIG_IGN)
+                sigaction(kSignals[i], &action, nullptr);
     }
     ~InterruptFlag() {
         for (size_t i = 0; i < std::size(kSignals); ++i)
