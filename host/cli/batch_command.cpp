@@ -56,7 +56,11 @@ std::string BatchHelp() {
            "  skipped, failed, interrupted), exit, message, seconds, and the fractions of the\n"
            "  mask kept (255), dropped (0) and soft. Ctrl-C starts no new image and ends the\n"
            "  running ones; run again to resume. Exit: 0 all done, 1 an image failed, 2 bad\n"
-           "  arguments, 130 interrupted.\n";
+           "  arguments, 130 interrupted."
+#if defined(_WIN32)
+           " Not available on Windows."
+#endif
+           "\n";
 }
 
 #if defined(_WIN32)
@@ -660,8 +664,12 @@ private:
             report_ << ReportLine(job, outcome) << '\n';
             report_.flush();
         }
-        // Without a terminal, one plain line for every image that ran.
-        if (!(terminal_ && progress_.Active()) && outcome.status != "skipped") {
+        // Without a terminal, one plain line for every image that ran; on a terminal, a line
+        // above the progress for every image that failed.
+        const bool drawing = terminal_ && progress_.Active();
+        if (drawing && outcome.status == "failed")
+            progress_.Finish();
+        if ((!drawing && outcome.status != "skipped") || (drawing && outcome.status == "failed")) {
             err_ << "batch: " << recorded_ << "/" << jobs_.size() << " " << outcome.status << " "
                  << PathText(job.image);
             if (outcome.status != "done")

@@ -286,6 +286,24 @@ TEST_F(Batch, AMissingTrimapFailsOnlyItsImage) {
     EXPECT_EQ(Field(lines.at(PathOf("p3")), "status"), "\"done\"");
 }
 
+TEST_F(Batch, EachImageMayHaveItsOwnScriptInASidecarFolder) {
+    fs::create_directories(dir / "side");
+    for (const std::string stem : {"p0", "p1", "p2", "p3"})
+        fs::rename(dir / "in" / (stem + "_trimap.png"), dir / "side" / (stem + "_trimap.png"));
+    for (const std::string stem : {"p0", "p1", "p2"})
+        Write(dir / "side" / (stem + ".txt"), kJob);
+    const Result run =
+        Host({"batch", "--script-pattern", "{stem}.txt", "--sidecar-dir", (dir / "side").string(),
+              "--out-dir", (dir / "out").string(), "--report", (dir / "r.jsonl").string(),
+              PathOf("p0"), PathOf("p1"), PathOf("p2"), PathOf("p3")});
+    EXPECT_EQ(run.code, 1) << run.err;
+    const auto lines = Report(dir / "r.jsonl");
+    EXPECT_EQ(Field(lines.at(PathOf("p3")), "status"), "\"failed\"");
+    EXPECT_NE(Field(lines.at(PathOf("p3")), "message").find("p3.txt"), std::string::npos);
+    for (const std::string stem : {"p0", "p1", "p2"})
+        EXPECT_EQ(Field(lines.at(PathOf(stem)), "status"), "\"done\"") << stem;
+}
+
 TEST_F(Batch, AnInterruptedRunLeavesNoStagingFilesAndResumes) {
     // Images large enough that the batch is still running when it is interrupted.
     for (int i = 0; i < 4; ++i)
