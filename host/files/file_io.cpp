@@ -294,6 +294,9 @@ void StagedFiles::Stage(const std::filesystem::path& file, const std::vector<uin
 }
 
 void StagedFiles::Commit() {
+    // An interruption waits until every output is in place, so that it never leaves some
+    // outputs new and others old.
+    const InterruptsHeld held;
     for (const Entry& entry : entries_) {
         if (!ReplaceFile(entry.staging, entry.destination))
             throw InputError(Name(entry.destination), "cannot be replaced");
