@@ -1,6 +1,9 @@
 #include "host/cli/command_line.h"
 
+#include "host/cli/batch_command.h"
+
 #include "host/cli/dialog_answerer.h"
+#include "host/cli/plugin_progress.h"
 #include "host/files/file_io.h"
 #include "host/files/input_error.h"
 #include "host/files/png_document.h"
@@ -356,7 +359,11 @@ int Filter(const Options& options, std::ostream& out, std::ostream& err,
     Channel* maskChannel = maskOutput ? FilterOutputChannel(document) : nullptr;
     if (maskOutput && !maskChannel)
         throw InputError("--mask-out", "the document has no channel a mask goes into");
-    const RunResult run = RunFilter(plugin.entry, document, host);
+    RunResult run;
+    {
+        const PluginProgress progress(host, "filter");
+        run = RunFilter(plugin.entry, document, host);
+    }
     if (run.result != 0)
         return Failed(err, "filter", run);
     StagedFiles staged;
@@ -403,7 +410,11 @@ int Select(const Options& options, std::ostream& out, std::ostream& err,
     const PluginDescription& plugin = FindPlugin(*module, "SELVAGESELECTION");
     host.interactivePicker = !options.count("--batch");
     const auto batch = Batch(options);
-    const RunResult run = RunSelection(plugin.entry, document, host);
+    RunResult run;
+    {
+        const PluginProgress progress(host, "select");
+        run = RunSelection(plugin.entry, document, host);
+    }
     if (run.result != 0)
         return Failed(err, "select", run);
     if (!document.Selection()) {
@@ -586,8 +597,11 @@ std::string Usage() {
     std::string text = "selvage-host: runs the Selvage plug-ins on PNG files.\n\n"
                        "usage: selvage-host COMMAND [options]    (selvage-host COMMAND --help for "
                        "one command)\n\n";
-    for (const char* command : {"filter", "select", "workpath", "prepare", "about", "plugins"})
+    for (const char* command : {"filter", "select", "workpath", "prepare", "about", "plugins"}) {
         text += std::string(CommandHelp(command)) + "\n";
+        if (std::string(command) == "filter")
+            text += BatchHelp() + "\n";
+    }
     text +=
         "Document options (filter, prepare, select, workpath): --mode gray|rgb|cmyk|lab|duotone\n"
         "  (default: from the image), --tile N (tile size, default 128), --background (the\n"
@@ -645,6 +659,14 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         return kDone;
     }
     const std::string& command = arguments[0];
+    if (command == "batch") {
+        for (size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i)
+            if (arguments[i] == "--help" || arguments[i] == "-h") {
+                out << BatchHelp() << "\n" << SettingsHelp();
+                return kDone;
+            }
+        return RunBatch(arguments, out, err, executable);
+    }
     if (!Commands().count(command)) {
         err << "selvage-host: " << command << ": unknown command (see selvage-host --help)\n";
         return kBadInput;

@@ -108,6 +108,32 @@ void InstallInterruptCleanup() {
     (void)installed;
 }
 
+// Holds off the interrupting signals while a staging file is created and registered, so that
+// an interruption never falls between the two and leaves the file behind.
+class InterruptsHeld {
+public:
+#if defined(_WIN32)
+    InterruptsHeld() {} // a console break is handled on its own thread
+#else
+    InterruptsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&held, signal);
+        sigprocmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~InterruptsHeld() {
+        sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    }
+
+private:
+    sigset_t previous_{};
+#endif
+public:
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+};
+
 // Registers a staging file; false when its path does not fit (it is then not staged).
 bool RegisterStaging(const std::filesystem::path& file) {
     const auto& text = file.native();
@@ -337,20 +363,23 @@ void StagedFiles::Stage(const std::filesystem::path& file, const std::vector<uin
     entries_.reserve(entries_.size() + 1);
     Entry entry{{}, file};
     int descriptor = -1;
-    for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt) {
-        entry.staging = StagingName(file);
-        errno = 0;
-        descriptor = CreateExclusive(entry.staging);
-        if (descriptor < 0 && errno != EEXIST)
-            break;
-    }
-    if (descriptor < 0)
-        throw InputError(Name(file), "cannot be written in its folder: " + SystemReason(errno));
-    if (!RegisterStaging(entry.staging)) {
-        CloseFile(descriptor);
-        std::error_code ignored;
-        std::filesystem::remove(entry.staging, ignored);
-        throw InputError(Name(file), "cannot be staged (path too long or too many outputs)");
+    {
+        const InterruptsHeld held;
+        for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt) {
+            entry.staging = StagingName(file);
+            errno = 0;
+            descriptor = CreateExclusive(entry.staging);
+            if (descriptor < 0 && errno != EEXIST)
+                break;
+        }
+        if (descriptor < 0)
+            throw InputError(Name(file), "cannot be written in its folder: " + SystemReason(errno));
+        if (!RegisterStaging(entry.staging)) {
+            CloseFile(descriptor);
+            std::error_code ignored;
+            std::filesystem::remove(entry.staging, ignored);
+            throw InputError(Name(file), "cannot be staged (path too long or too many outputs)");
+        }
     }
     entries_.push_back(std::move(entry));
     const bool wrote = WriteAll(descriptor, bytes);
@@ -371,6 +400,9 @@ void StagedFiles::Commit() {
     locks.reserve(folders.size());
     for (const std::filesystem::path& folder : folders)
         locks.push_back(std::make_unique<FolderLock>(folder));
+    // An interruption waits until every output is in place, so that it never leaves some
+    // outputs new and others old.
+    const InterruptsHeld held;
     for (const Entry& entry : entries_) {
         if (!ReplaceFile(entry.staging, entry.destination))
             throw InputError(Name(entry.destination), "cannot be replaced");

@@ -13,7 +13,9 @@
 // the output's name. They are removed when the StagedFiles is destroyed without a commit, and
 // also when the process is interrupted (SIGINT, SIGTERM, SIGHUP; a console break on Windows):
 // the handler removes every staging file still registered and then lets the signal end the
-// process. That registry is process-wide because signals are.
+// process. That registry is process-wide because signals are. Natively such a signal is held
+// off while a staging file is created and registered and while Commit() renames, so an
+// interruption leaves no staging file behind and either every output replaced or none.
 //
 // Commit() holds an exclusive advisory lock (flock natively, LockFileEx on Windows) on a file
 // ".selvage.lock" in each output folder while it renames, so that runs committing onto the same

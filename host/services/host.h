@@ -20,7 +20,8 @@
 //    Plug-ins", versions 2 and 3), the standard channel-port table (version 1), the buffer and
 //    property tables and the basic suite itself, with acquisitions and releases counted;
 //  - channel ports onto the document's channels and scratch channels (host/model/channel.h);
-//  - abort (false unless told), progress (recorded), advance state (delegated to the filter
+//  - abort (false unless told), progress (recorded, and passed to `progressShown`), advance state
+//  (delegated to the filter
 //    call that runs), process event (nothing).
 //
 // Every procedure is wrapped once (host/services/callback_guard.h): nothing a service throws
@@ -134,6 +135,9 @@ public:
 
     // Called for the advance-state procedure while a filter call runs.
     std::function<OSErr()> advanceState;
+
+    // Called with every progress call of the plug-in (done of total), when set.
+    std::function<void(int32_t done, int32_t total)> progressShown;
 
     // Colour picker: answers in the space asked, in the host's units (HSB hue 0..359); nullopt
     // is a cancel. The prompts shown are recorded.

@@ -91,9 +91,12 @@ struct SmallCallbacks {
         Host* h = ServingHost(Service::Abort);
         return h && h->faults.abort ? 1 : 0;
     }
-    static void Progress(int32_t, int32_t) {
-        if (Host* h = ServingHost(Service::Progress))
+    static void Progress(int32_t done, int32_t total) {
+        if (Host* h = ServingHost(Service::Progress)) {
             ++h->progressCalls_;
+            if (h->progressShown)
+                h->progressShown(done, total);
+        }
     }
     static OSErr AdvanceState() {
         Host* h = ServingHost(Service::AdvanceState);
