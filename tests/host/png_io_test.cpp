@@ -169,7 +169,8 @@ TEST(PngRead, EachFaultIsRefusedWithItsReason) {
     const Bytes raw = {0, 1, 2, 3, 4, 0, 5, 6, 7, 8}; // two rows of 4 gray pixels, unfiltered
     const Bytes good = Deflated(raw);
     Bytes wrongSum = good;
-    wrongSum.back() ^= 1;
+    ASSERT_GE(wrongSum.size(), 4u);
+    wrongSum[wrongSum.size() - 1] ^= 1; // the stream's checksum
     Bytes badHeader = good;
     badHeader[1] ^= 1;
     Bytes filtered = raw;
