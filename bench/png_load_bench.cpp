@@ -30,6 +30,29 @@ uint8_t Clamp(double x) {
     return uint8_t(x < 0 ? 0 : x > 255 ? 255 : x);
 }
 
+// The photograph-like picture at (v, h) of a width × height image: a smooth subject (a bell
+// curve spread over `spread` rows and columns) with a little grain in every channel, written to
+// rgb[0..2]; the soft-edged alpha of an ellipse of radii `edge` is returned.
+struct Shape {
+    double spreadV, spreadH;
+    double edgeV, edgeH;
+};
+
+uint8_t PhotoPixel(int32_t v, int32_t h, int32_t width, int32_t height, const Shape& shape,
+                   uint8_t* rgb) {
+    const double dv = (v - height / 2) / shape.spreadV, dh = (h - width / 2) / shape.spreadH;
+    const double inside = std::exp(-(dv * dv + dh * dh));
+    uint32_t grain = uint32_t(v) * 2654435761u ^ uint32_t(h) * 40503u;
+    grain = (grain ^ grain >> 15) * 2246822519u;
+    grain ^= grain >> 13;
+    const double base[3] = {220 * inside + 30 + 40 * std::sin(h / 97.0),
+                            140 * inside + 60 + 30 * std::cos(v / 53.0), 200 * (1 - inside) + 20};
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = Clamp(base[c] + double((grain >> (8 * c)) & 7) - 4);
+    const double ev = (v - height / 2) / shape.edgeV, eh = (h - width / 2) / shape.edgeH;
+    return Clamp((1.0 - std::sqrt(ev * ev + eh * eh)) * 300.0);
+}
+
 void Write(const std::filesystem::path& file, const hostapp::Image& image) {
     const std::vector<uint8_t> bytes = hostapp::EncodePng(image);
     std::ofstream(file, std::ios::binary)
@@ -53,20 +76,9 @@ struct Files {
         hostapp::Image mask{kSide, kSide, 1, std::vector<uint8_t>(size_t(kSide) * kSide)};
         for (int32_t v = 0; v < kSide; ++v)
             for (int32_t h = 0; h < kSide; ++h) {
-                const double dv = (v - kSide / 2) / 1500.0, dh = (h - kSide / 2) / 1500.0;
-                const double inside = std::exp(-(dv * dv + dh * dh));
-                uint32_t grain = uint32_t(v) * 2654435761u ^ uint32_t(h) * 40503u;
-                grain = (grain ^ grain >> 15) * 2246822519u;
-                grain ^= grain >> 13;
-                const double base[3] = {220 * inside + 30 + 40 * std::sin(h / 97.0),
-                                        140 * inside + 60 + 30 * std::cos(v / 53.0),
-                                        200 * (1 - inside) + 20};
                 const size_t at = size_t(v) * kSide + size_t(h);
-                for (int c = 0; c < 3; ++c)
-                    picture.pixels[at * 3 + size_t(c)] =
-                        Clamp(base[c] + double((grain >> (8 * c)) & 7) - 4);
-                const double ev = (v - kSide / 2) / 1400.0, eh = (h - kSide / 2) / 1700.0;
-                mask.pixels[at] = Clamp((1.0 - std::sqrt(ev * ev + eh * eh)) * 300.0);
+                mask.pixels[at] = PhotoPixel(v, h, kSide, kSide, {1500, 1500, 1400, 1700},
+                                             &picture.pixels[at * 3]);
             }
         Write(image, picture);
         Write(selection, mask);
@@ -114,19 +126,8 @@ const hostapp::Image& Layer() {
                              std::vector<uint8_t>(size_t(kWidth) * kHeight * 4)};
         for (int32_t v = 0; v < kHeight; ++v)
             for (int32_t h = 0; h < kWidth; ++h) {
-                const double dv = (v - kHeight / 2) / 1500.0, dh = (h - kWidth / 2) / 2000.0;
-                const double inside = std::exp(-(dv * dv + dh * dh));
-                uint32_t grain = uint32_t(v) * 2654435761u ^ uint32_t(h) * 40503u;
-                grain = (grain ^ grain >> 15) * 2246822519u;
-                grain ^= grain >> 13;
-                const double base[3] = {220 * inside + 30 + 40 * std::sin(h / 97.0),
-                                        140 * inside + 60 + 30 * std::cos(v / 53.0),
-                                        200 * (1 - inside) + 20};
                 uint8_t* pixel = &image.pixels[(size_t(v) * kWidth + size_t(h)) * 4];
-                for (int c = 0; c < 3; ++c)
-                    pixel[c] = Clamp(base[c] + double((grain >> (8 * c)) & 7) - 4);
-                const double ev = (v - kHeight / 2) / 1400.0, eh = (h - kWidth / 2) / 2100.0;
-                pixel[3] = Clamp((1.0 - std::sqrt(ev * ev + eh * eh)) * 300.0);
+                pixel[3] = PhotoPixel(v, h, kWidth, kHeight, {1500, 2000, 1400, 2100}, pixel);
             }
         return image;
     }();
