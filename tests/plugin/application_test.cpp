@@ -76,6 +76,18 @@ protected:
 
     void Command(int number) { backend_.QueueEvent(ui::CommandEvent{number, {}}); }
 
+    // A 500 × 400 work view at 100 % (the picture no longer fits) with the hand picked by its
+    // key, then the hand's drag from (250, 200) to (200, 170) pressed and moved.
+    void QueueHandPressedAndMovedAtActualPixels() {
+        constexpr int kH = 0x48;
+        backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
+        Command(command_id::kActualPixels);
+        backend_.QueueEvent(ui::KeyEvent{true, kH, 0, false});
+        backend_.QueueEvent(ui::KeyEvent{false, kH, 0, false});
+        backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false, {}});
+        backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false, {}});
+    }
+
     std::vector<int> MessageIds() const {
         std::vector<int> ids;
         for (const auto& m : platform_.Messages()) {
@@ -445,14 +457,8 @@ namespace {
 TEST_F(ApplicationTest, ScriptedKeysAndMouseReachTheToolsThroughTheWorkView) {
     hostapp::Document doc =
         hostapp::MakeDocument(host::modeRGBColor, 2000, 1500, {128, 128}, {.transparency = true});
-    constexpr int kH = 0x48;
     constexpr int kPageDown = 0x22;
-    backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
-    Command(command_id::kActualPixels);
-    backend_.QueueEvent(ui::KeyEvent{true, kH, 0, false});
-    backend_.QueueEvent(ui::KeyEvent{false, kH, 0, false});
-    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false, {}});
-    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false, {}});
+    QueueHandPressedAndMovedAtActualPixels();
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Up, 200, 170, 0, false, {}});
     backend_.QueueEvent(ui::KeyEvent{true, kPageDown, 0, false});
     backend_.QueueEvent(ui::KeyEvent{true, kPageDown, 0, true}); // held: the key repeats
@@ -486,13 +492,7 @@ TEST_F(ApplicationTest, ASessionEndedMidDragLeavesNoToolForTheNext) {
     EXPECT_EQ(CurrentTool(), nullptr);
     EXPECT_FALSE(ToolContext().mouseDown);
 
-    constexpr int kH = 0x48;
-    backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
-    Command(command_id::kActualPixels);
-    backend_.QueueEvent(ui::KeyEvent{true, kH, 0, false});
-    backend_.QueueEvent(ui::KeyEvent{false, kH, 0, false});
-    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false, {}});
-    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false, {}});
+    QueueHandPressedAndMovedAtActualPixels();
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Up, 200, 170, 0, false, {}});
     Command(command_id::kExit);
     hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
@@ -663,13 +663,8 @@ TEST_F(ApplicationTest, CtrlWithTheKeyOfPlusZoomsInOnAnyLayout) {
 TEST_F(ApplicationTest, ADragThatLosesTheCaptureEndsCancelled) {
     hostapp::Document doc =
         hostapp::MakeDocument(host::modeRGBColor, 2000, 1500, {128, 128}, {.transparency = true});
-    constexpr int kH = 0x48;
     constexpr int kPageDown = 0x22;
-    backend_.QueueEvent(ui::ViewSizeEvent{500, 400});
-    Command(command_id::kActualPixels);
-    Key(backend_, kH);
-    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Down, 250, 200, 0, false, {}});
-    backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 200, 170, 0, false, {}});
+    QueueHandPressedAndMovedAtActualPixels();
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::CaptureLost, 0, 0, 0, false, {}});
     backend_.QueueEvent(ui::MouseEvent{ui::MousePhase::Drag, 100, 100, 0, false, {}});
     Key(backend_, kPageDown);
