@@ -204,8 +204,7 @@ protected:
             backend_.QueueEvent(event.event);
         const hostapp::RunResult run = hostapp::RunFilter(&SELVAGEFILTER, doc, host_);
         EXPECT_EQ(run.result, kApplied) << kind.name << "\n" << script;
-        while (backend_.PendingEvents())
-            backend_.QueueEvent(ui::CommandEvent{}); // never: the apply ends the script
+        EXPECT_EQ(backend_.PendingEvents(), 0u) << "the apply ends the script";
         return Contents(doc);
     }
 
@@ -243,7 +242,8 @@ TEST_F(RandomSessions, UndoingEverythingGivesBackTheDocumentAndRedoingGivesTheRe
             undoAll += "command 32792\n";
             redoAll += "command 32791\n";
         }
-        const auto original = Contents(*std::make_unique<hostapp::Document>(MakeDocument(kind)));
+        hostapp::Document untouched = MakeDocument(kind);
+        const auto original = Contents(untouched);
         const auto result = Run(kind, events + apply);
         const std::string context =
             std::string(kind.name) + ", seed " + std::to_string(seed) + ":\n" + events;
